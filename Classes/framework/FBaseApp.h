@@ -1,0 +1,28 @@
+#pragma once
+
+#include "FTinyXML.h"
+#include "engine/platform/Application.h"
+
+// Base of the application object: reads the application option file and applies its frame
+// interval and design resolution. The derived application supplies the three callbacks.
+class FBaseApp : public engine::Application {
+public:
+    ~FBaseApp() override;
+
+    bool applicationDidFinishLaunching() override = 0;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // Loads the option file found along the resource search paths. A missing or unreadable
+    // file leaves the defaults: 60 frames per second and no design resolution.
+    void LoadFromFile(const char* fileName);
+
+    double frameIntervalFromOptions() const { return m_frameInterval; }
+
+protected:
+    FBaseApp();
+
+private:
+    FTinyXML m_Options;
+    double m_frameInterval = 1.0 / 60;
+};

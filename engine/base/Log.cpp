@@ -1,0 +1,51 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+std::mutex& sinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+LogSink& installedSink() {
+    static LogSink sink;
+    return sink;
+}
+
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list copy;
+    va_copy(copy, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) {
+        std::vsnprintf(line.data(), line.size() + 1, format, arguments);
+    }
+    va_end(arguments);
+    logLine(line);
+}
+
+void logLine(const std::string& line) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    if (installedSink()) {
+        installedSink()(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    installedSink() = std::move(sink);
+}
+
+}  // namespace engine

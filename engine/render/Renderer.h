@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Node;
+
+// Software renderer: draws a scene tree into a Cairo image surface of the frame size.
+// While a node draws, the Cairo context is in that node's own space (design units, origin at
+// its lower left, y up), so nodes draw with plain Cairo calls.
+class Renderer {
+public:
+    Renderer(int frameWidth, int frameHeight);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears to black and maps the design size onto the whole frame.
+    void beginFrame(const Size& designSize);
+    void render(Node* root, const Size& designSize);   // beginFrame, then visit the tree
+
+    void pushTransform(const AffineTransform& nodeToParent);
+    void popTransform();
+    void pushClip(const Rect& rectInNodeSpace);
+    void popClip();
+
+    // The accumulated transform from the current node's space to design space.
+    const AffineTransform& currentTransform() const { return m_transforms.back(); }
+
+    cairo_t* context() const { return m_context; }
+    cairo_surface_t* surface() const { return m_surface; }
+    int frameWidth() const { return m_frameWidth; }
+    int frameHeight() const { return m_frameHeight; }
+
+    // Frame pixel in ARGB order, (0, 0) at the top left as in the saved image.
+    Color4B pixelAt(int x, int y) const;
+    bool savePng(const std::string& path) const;
+
+    // Fills a rectangle of the current node's space; alpha already includes the node's opacity.
+    void fillRect(const Rect& rect, const Color4B& color);
+
+private:
+    int m_frameWidth;
+    int m_frameHeight;
+    cairo_surface_t* m_surface;   // owned
+    cairo_t* m_context;           // owned
+    std::vector<AffineTransform> m_transforms;
+};
+
+}  // namespace engine

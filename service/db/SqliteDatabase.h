@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "db/SqliteStatement.h"
+
+struct sqlite3;
+
+namespace service {
+
+// An open SQLite database file. Not thread-safe: the server serialises every use behind one lock.
+class SqliteDatabase {
+public:
+    explicit SqliteDatabase(const std::string& path);   // ":memory:" for a private in-memory database
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+    ~SqliteDatabase();
+
+    void execute(const std::string& script);   // fixed SQL only (schema, transactions)
+    SqliteStatement prepare(const std::string& sql);
+    int64_t lastInsertId() const;
+    int changes() const;
+
+private:
+    sqlite3* m_db;
+};
+
+// Commits when commit() is called; rolls back when it goes out of scope without.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteDatabase& db);
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+    ~SqliteTransaction();
+    void commit();
+
+private:
+    SqliteDatabase& m_db;
+    bool m_done = false;
+};
+
+}  // namespace service

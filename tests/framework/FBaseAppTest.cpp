@@ -1,0 +1,76 @@
+#include "framework/FBaseApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+class TestApp : public FBaseApp {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+};
+
+class FBaseAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_directory = std::filesystem::temp_directory_path() /
+                      ("fbaseapp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_directory);
+        engine::FileUtils::getInstance()->setResourceRoot(m_directory.string());
+        engine::FileUtils::getInstance()->setSearchPaths({});
+    }
+    void TearDown() override { std::filesystem::remove_all(m_directory); }
+
+    void writeOptions(const std::string& xml) {
+        std::ofstream(m_directory / "HelloWorldProj.xml") << xml;
+    }
+
+    std::filesystem::path m_directory;
+};
+
+struct IntervalCase {
+    const char* attribute;   // null: no attribute
+    double expectedInterval;
+};
+
+TEST_F(FBaseAppTest, FrameIntervalFromAnimationInterval) {
+    const IntervalCase cases[] = {
+        {"30", 1.0 / 30}, {"0", 1.0 / 60}, {"-5", 1.0 / 60}, {nullptr, 1.0 / 60}, {"fast", 1.0 / 60}, {"24.5", 1.0 / 24.5},
+    };
+    for (const auto& testCase : cases) {
+        std::string option = testCase.attribute
+                                 ? std::string("<Option AnimationInterval=\"") + testCase.attribute + "\">"
+                                 : std::string("<Option>");
+        writeOptions("<Anything>" + option + "<DesignSize Width=\"640\" Height=\"960\"/></Option></Anything>");
+        TestApp app;
+        app.LoadFromFile("HelloWorldProj.xml");
+        EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), testCase.expectedInterval)
+            << (testCase.attribute ? testCase.attribute : "(missing)");
+        engine::Size design = engine::Director::getInstance()->getWinSize();
+        EXPECT_EQ(design, engine::Size(640, 960));
+    }
+}
+
+TEST_F(FBaseAppTest, MissingFileKeepsDefaults) {
+    engine::Director::getInstance()->setAnimationInterval(0.5);
+    TestApp app;
+    app.LoadFromFile("absent.xml");
+    EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60);
+}
+
+TEST_F(FBaseAppTest, ShippedOptionFileDesignsFor640By960) {
+    engine::FileUtils::getInstance()->setResourceRoot(std::string(CANTORA_SOURCE_DIR) + "/resources");
+    TestApp app;
+    app.LoadFromFile("HelloWorldProj.xml");
+    EXPECT_TRUE(engine::Director::getInstance()->hasDesignResolution());
+    EXPECT_EQ(engine::Director::getInstance()->getWinSize(), engine::Size(640, 960));
+}
+
+}  // namespace
