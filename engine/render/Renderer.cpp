@@ -43,8 +43,8 @@ void Renderer::render(Node* root, const Size& designSize) {
 void Renderer::pushTransform(const AffineTransform& nodeToParent) {
     cairo_save(m_context);
     cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, nodeToParent.a, nodeToParent.b, nodeToParent.c, nodeToParent.d, nodeToParent.tx,
-                      nodeToParent.ty);
+    cairo_matrix_init(&matrix, nodeToParent.a, nodeToParent.b, nodeToParent.c, nodeToParent.d,
+                      nodeToParent.tx, nodeToParent.ty);
     cairo_transform(m_context, &matrix);
     m_transforms.push_back(nodeToParent.then(m_transforms.back()));
 }
@@ -63,7 +63,9 @@ void Renderer::pushClip(const Rect& rectInNodeSpace) {
     cairo_clip(m_context);
 }
 
-void Renderer::popClip() { cairo_restore(m_context); }
+void Renderer::popClip() {
+    cairo_restore(m_context);
+}
 
 Color4B Renderer::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_frameWidth || y >= m_frameHeight) {
@@ -90,6 +92,42 @@ void Renderer::fillRect(const Rect& rect, const Color4B& color) {
     cairo_rectangle(m_context, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_set_source_rgba(m_context, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
     cairo_fill(m_context);
+}
+
+void Renderer::drawSurface(cairo_surface_t* surface, const Rect& sourceRect, const Rect& destRect,
+                           uint8_t opacity, bool flipX, bool flipY) {
+    if (!surface || opacity == 0 || sourceRect.size.width <= 0 || sourceRect.size.height <= 0 ||
+        destRect.size.width <= 0 || destRect.size.height <= 0) {
+        return;
+    }
+    // A region of a larger picture is drawn from a sub-surface padded at its edges, so that
+    // stretching never blends in the pixels around the region (no seams between nine-patch cells).
+    bool wholeSurface = sourceRect.origin.x == 0 && sourceRect.origin.y == 0 &&
+                        sourceRect.size.width == cairo_image_surface_get_width(surface) &&
+                        sourceRect.size.height == cairo_image_surface_get_height(surface);
+    cairo_surface_t* source =
+        wholeSurface ? cairo_surface_reference(surface)
+                     : cairo_surface_create_for_rectangle(surface, sourceRect.origin.x, sourceRect.origin.y,
+                                                          sourceRect.size.width, sourceRect.size.height);
+    cairo_save(m_context);
+    cairo_rectangle(m_context, destRect.origin.x, destRect.origin.y, destRect.size.width,
+                    destRect.size.height);
+    cairo_clip(m_context);
+    // The picture's rows run downwards, the node's y axis upwards.
+    double scaleX = destRect.size.width / sourceRect.size.width;
+    double scaleY = destRect.size.height / sourceRect.size.height;
+    cairo_translate(m_context, destRect.origin.x + (flipX ? destRect.size.width : 0),
+                    destRect.origin.y + (flipY ? 0 : destRect.size.height));
+    cairo_scale(m_context, flipX ? -scaleX : scaleX, flipY ? scaleY : -scaleY);
+    cairo_set_source_surface(m_context, source, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(m_context), CAIRO_EXTEND_PAD);
+    if (opacity == 255) {
+        cairo_paint(m_context);
+    } else {
+        cairo_paint_with_alpha(m_context, opacity / 255.0);
+    }
+    cairo_restore(m_context);
+    cairo_surface_destroy(source);
 }
 
 }  // namespace engine

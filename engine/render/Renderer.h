@@ -1,9 +1,9 @@
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
 #include <vector>
-
-#include <cairo.h>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -24,7 +24,7 @@ public:
 
     // Clears to black and maps the design size onto the whole frame.
     void beginFrame(const Size& designSize);
-    void render(Node* root, const Size& designSize);   // beginFrame, then visit the tree
+    void render(Node* root, const Size& designSize);  // beginFrame, then visit the tree
 
     void pushTransform(const AffineTransform& nodeToParent);
     void popTransform();
@@ -45,12 +45,17 @@ public:
 
     // Fills a rectangle of the current node's space; alpha already includes the node's opacity.
     void fillRect(const Rect& rect, const Color4B& color);
+    // Paints the source rectangle of an image surface (pixels, origin at the top left, y down)
+    // stretched onto the destination rectangle of the current node's space, at opacity 0..255.
+    // The flips mirror the picture inside the destination.
+    void drawSurface(cairo_surface_t* surface, const Rect& sourceRect, const Rect& destRect, uint8_t opacity,
+                     bool flipX = false, bool flipY = false);
 
 private:
     int m_frameWidth;
     int m_frameHeight;
-    cairo_surface_t* m_surface;   // owned
-    cairo_t* m_context;           // owned
+    cairo_surface_t* m_surface;  // owned
+    cairo_t* m_context;          // owned
     std::vector<AffineTransform> m_transforms;
 };
 
