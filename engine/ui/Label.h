@@ -66,6 +66,7 @@ private:
     void relayout();
     void invalidateRaster() { m_raster.reset(); }
     void rasterise(double scaleX, double scaleY);  // device pixels per point
+    float rasterMargin() const;                    // room around the box for stroke and shadow
 
     std::string m_text;
     std::string m_fontName;
