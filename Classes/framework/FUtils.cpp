@@ -1,0 +1,108 @@
+#include "framework/FUtils.h"
+
+#include <curl/curl.h>
+#include <iconv.h>
+#include <json/value.h>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <vector>
+
+#include "framework/lmcode/MD5.h"
+#include "host/LmCodeHelper.h"
+
+namespace FUtils {
+namespace {
+
+// The member `key` of `object`, or null when `object` is not an object or lacks it.
+const Json::Value* member(const Json::Value& object, const char* key) {
+    if (!key || !object.isObject()) {
+        return nullptr;
+    }
+    return object.find(key, key + std::char_traits<char>::length(key));
+}
+
+}  // namespace
+
+std::string String::AnsiToUtf8(const std::string& text) {
+    return strConv(text, "utf-8", "big5");
+}
+
+std::string String::strConv(const std::string& text, const char* toCode, const char* fromCode) {
+    iconv_t converter = iconv_open(toCode, fromCode);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return "";
+    }
+    // Four output bytes per input byte hold any conversion between the code pages in use
+    // (Big5 to UTF-8 needs at most 1.5); a fuller buffer is an error like a bad sequence.
+    std::vector<char> output(text.size() * 4 + 1, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char* out = output.data();
+    size_t outLeft = output.size() - 1;
+    bool failed = iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1);
+    // Flush any shift state; a stateful encoding could still fail here.
+    failed = failed || iconv(converter, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1);
+    iconv_close(converter);
+    if (failed) {
+        return "";
+    }
+    return std::string(output.data(), static_cast<size_t>(out - output.data()));
+}
+
+std::string String::currentDateString() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[80];  // room for any int fields, so the format is never cut
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+void JSON::parse(const Json::Value& object, const char* key, std::string& out) {
+    const Json::Value* value = member(object, key);
+    if (value && value->isString()) {
+        out = value->asString();
+    }
+}
+
+void JSON::parse(const Json::Value& object, const char* key, int& out) {
+    const Json::Value* value = member(object, key);
+    // jsoncpp keeps a number written with ".", "e", "E" or "+" (or too long for 64 bits) as a
+    // real, and answers isInt() for 5.0 too: only the integer kinds count.
+    if (value && (value->type() == Json::intValue || value->type() == Json::uintValue) && value->isInt()) {
+        out = value->asInt();
+    }
+}
+
+void JSON::parse(const Json::Value& object, const char* key, bool& out) {
+    const Json::Value* value = member(object, key);
+    if (value && value->isBool()) {
+        out = value->asBool();
+    }
+}
+
+std::string Codec::md5(const std::string& text) {
+    return lmcode::md5(text);
+}
+
+std::string Codec::URLEncoded(const std::string& text) {
+    if (text.size() > static_cast<size_t>(INT_MAX)) {
+        return "";
+    }
+    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    if (!escaped) {
+        return "";
+    }
+    std::string result(escaped);
+    curl_free(escaped);
+    return result;
+}
+
+void Web::OpenBrowser(const std::string& url) {
+    openRequestUrlJNI(url.c_str());
+}
+
+}  // namespace FUtils
