@@ -1,0 +1,93 @@
+#include "host/HostEntryPoints.h"
+
+#include <mutex>
+
+#include "engine/scene/Director.h"
+#include "host/HostCallbacks.h"
+
+namespace HostEntryPoints {
+namespace {
+
+// The hooks are installed on the engine's thread and read from host threads.
+std::mutex s_hooksMutex;
+NotificationInfoProvider s_notificationInfoProvider;
+PushTokenReceiver s_pushTokenReceiver;
+
+void onEngineThread(std::function<void()> task) {
+    engine::Director::getInstance()->postToEngineThread(std::move(task));
+}
+
+// The longest prefix of at most maxBytes bytes that does not end inside a UTF-8 sequence.
+std::string cutAtCharacter(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return text;
+    }
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+void nativeGetVolume(int volume) {
+    onEngineThread([volume] { HostCallbacks::getInstance().fireVolume(volume); });
+}
+
+void nativeMediaPlayerPreparedDone(int first, int second) {
+    onEngineThread([first, second] { HostCallbacks::getInstance().firePrepared(first, second); });
+}
+
+void nativeMediaCurrentTime(int milliseconds) {
+    onEngineThread([milliseconds] { HostCallbacks::getInstance().fireTime(milliseconds); });
+}
+
+void nativeFBLoginUserData(bool success, const std::string& first, const std::string& second) {
+    onEngineThread(
+        [success, first, second] { HostCallbacks::getInstance().fireSignIn(success, first, second); });
+}
+
+void setNotificationInfoProvider(NotificationInfoProvider provider) {
+    std::lock_guard<std::mutex> lock(s_hooksMutex);
+    s_notificationInfoProvider = std::move(provider);
+}
+
+std::string nativeGetNotificationInfo() {
+    NotificationInfoProvider provider;
+    {
+        std::lock_guard<std::mutex> lock(s_hooksMutex);
+        provider = s_notificationInfoProvider;
+    }
+    return provider ? cutAtCharacter(provider(), kNotificationInfoMaxBytes) : "";
+}
+
+void setPushTokenReceiver(PushTokenReceiver receiver) {
+    std::lock_guard<std::mutex> lock(s_hooksMutex);
+    s_pushTokenReceiver = std::move(receiver);
+}
+
+void nativePushNotificationObtainDeviceToken(const std::string& token) {
+    onEngineThread([token] {
+        PushTokenReceiver receiver;
+        {
+            std::lock_guard<std::mutex> lock(s_hooksMutex);
+            receiver = s_pushTokenReceiver;
+        }
+        if (receiver) {
+            receiver(token);
+        }
+    });
+}
+
+bool nativeWebViewShouldStartLoadWithRequest(const std::string&, int) {
+    return true;
+}
+
+void nativeWebViewDidStartLoad(int) {}
+
+void nativeWebViewDidFinishLoad(int) {}
+
+void nativeWebViewDidSFailLoadWithError(int, const std::string&) {}
+
+}  // namespace HostEntryPoints
