@@ -52,4 +52,7 @@ public:
 
     // Loads the response cache's info file; called once at start-up.
     static void InitCacheInfo();
+
+    // The URL as the diagnostic lines show it: the value of every "password" query key masked.
+    static std::string LogUrl(const std::string& url);
 };

@@ -1,0 +1,58 @@
+#include "framework/ApiAuthTaskHelper.h"
+
+#include "DataManager.h"
+#include "framework/FServiceAddresses.h"
+#include "framework/FUtils.h"
+
+namespace {
+
+// Appends "&key=" and the percent-encoded value.
+std::string pair(const char* key, const std::string& value) {
+    return std::string("&") + key + "=" + FUtils::Codec::URLEncoded(value);
+}
+
+void sendForced(engine::Ref* owner, const ApiTaskHandler& handler, const std::string& pathAndQuery) {
+    ApiBaseTaskHelper::PrepareTask(true, 0, std::string(), std::string(kAccountURL) + pathAndQuery,
+                                   std::string(), std::string(), nullptr, true, "data", owner, handler,
+                                   &DataManager::onTaskDone);
+}
+
+}  // namespace
+
+void ApiAuthTaskHelper::doLogin(engine::Ref* owner, const ApiTaskHandler& handler,
+                                const std::string& servicecode, const std::string& account,
+                                const std::string& password, const std::string& fbuserid,
+                                const std::string& fbemail, const std::string& useragent,
+                                const std::string& imei) {
+    std::string query = "v1/login/?" + pair("servicecode", servicecode);
+    bool withCredentials = (!account.empty() && !password.empty()) || (!fbuserid.empty() && !fbemail.empty());
+    if (withCredentials) {
+        query += pair("account", account) + pair("password", password) + pair("fbuserid", fbuserid) +
+                 pair("fbemail", fbemail);
+    } else {
+        query += pair("imei", imei);
+    }
+    sendForced(owner, handler, query + pair("useragent", useragent));
+}
+
+void ApiAuthTaskHelper::doCreateAccountProcesser(engine::Ref* owner, const ApiTaskHandler& handler,
+                                                 const std::string& servicecode, const std::string& account,
+                                                 const std::string& password, const std::string& useragent) {
+    sendForced(owner, handler,
+               "v1/account/create?" + pair("servicecode", servicecode) + pair("account", account) +
+                   pair("password", password) + pair("useragent", useragent));
+}
+
+void ApiAuthTaskHelper::doForgotPasswordProcesser(engine::Ref* owner, const ApiTaskHandler& handler,
+                                                  const std::string& account,
+                                                  const std::string& servicecode) {
+    sendForced(owner, handler,
+               "v1/account/forgotpassword?" + pair("account", account) + pair("servicecode", servicecode));
+}
+
+void ApiAuthTaskHelper::doLostActivateMailProcesser(engine::Ref* owner, const ApiTaskHandler& handler,
+                                                    const std::string& servicecode,
+                                                    const std::string& account) {
+    sendForced(owner, handler,
+               "v1/account/lostactivatemail?" + pair("servicecode", servicecode) + pair("account", account));
+}

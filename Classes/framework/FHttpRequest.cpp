@@ -1,0 +1,6 @@
+#include "framework/FHttpRequest.h"
+
+void FHttpRequest::setResponseCallback(const ResponseHandler& handler) {
+    m_responseCallback = handler;
+    m_responseTarget = handler.retainTarget();
+}

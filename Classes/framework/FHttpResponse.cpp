@@ -1,0 +1,3 @@
+#include "framework/FHttpResponse.h"
+
+FHttpResponse::FHttpResponse(FHttpRequest* request) : m_request(request) {}
