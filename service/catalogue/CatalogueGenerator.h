@@ -21,13 +21,13 @@ public:
     static constexpr int kConcertCount = 10;
     static constexpr const char* kHiddenEventCode = "a000000485";
 
-    static const std::vector<std::string>& languageCodes();   // "01" to "07"
-    static const std::vector<std::string>& chartCodes();      // the seven charts of the charts screen
+    static const std::vector<std::string>& languageCodes();  // "01" to "07"
+    static const std::vector<std::string>& chartCodes();     // the seven charts of the charts screen
 
     explicit CatalogueGenerator(uint64_t seed) : m_seed(seed) {}
 
     static void createSchema(SqliteDatabase& db);
-    void generate(SqliteDatabase& db) const;   // in one transaction
+    void generate(SqliteDatabase& db) const;  // run it inside a transaction: thousands of rows
 
 private:
     uint64_t m_seed;

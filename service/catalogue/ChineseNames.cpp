@@ -37,14 +37,14 @@ const Words kSubjects = {"我", "你", "我們", "他", "妳", "風", "雨", "�
 
 const Words kVerbs = {"等待", "想念", "唱著", "記得", "追著", "守著", "看見", "寫下", "走過", "擁抱"};
 
-const Words kObjects = {"那一天", "你的名字", "最初的夢", "溫暖的光", "一首歌", "遠方的海", "夏天的風",
-                        "昨天的約定", "滿天的星", "回家的路"};
+const Words kObjects = {"那一天",   "你的名字", "最初的夢",   "溫暖的光", "一首歌",
+                        "遠方的海", "夏天的風", "昨天的約定", "滿天的星", "回家的路"};
 
-const Words kEventKinds = {"聽歌抽好禮", "新歌搶先聽", "簽名會", "演唱會門票大放送", "會員獨享",
-                           "年度金曲票選", "夏日音樂祭", "冬季暖心歌單"};
+const Words kEventKinds = {"聽歌抽好禮", "新歌搶先聽",   "簽名會",     "演唱會門票大放送",
+                           "會員獨享",   "年度金曲票選", "夏日音樂祭", "冬季暖心歌單"};
 
-const Words kPrizes = {"簽名專輯", "演唱會門票", "限量海報", "藍牙耳機", "音樂禮券", "紀念T恤", "隨身喇叭",
-                       "手機殼"};
+const Words kPrizes = {"簽名專輯", "演唱會門票", "限量海報", "藍牙耳機",
+                       "音樂禮券", "紀念T恤",    "隨身喇叭", "手機殼"};
 
 const Words kConcertKinds = {"世界巡迴演唱會", "小型音樂會", "微電影", "不插電演唱會", "跨年演唱會"};
 
@@ -106,7 +106,9 @@ std::string ChineseNames::singerDescription(const std::string& singer) {
            m_random.pick(kNouns) + "》與《" + m_random.pick(kNouns) + "》。";
 }
 
-std::string ChineseNames::eventTitle() { return m_random.pick(kNouns) + m_random.pick(kEventKinds); }
+std::string ChineseNames::eventTitle() {
+    return m_random.pick(kNouns) + m_random.pick(kEventKinds);
+}
 
 std::string ChineseNames::eventText() {
     return "活動期間收聽指定歌曲，即可參加抽獎，" + m_random.pick(kAdjectives) + "好禮等你拿！";
@@ -121,6 +123,8 @@ std::string ChineseNames::concertName(const std::string& singer) {
     return singer + m_random.pick(kNouns) + m_random.pick(kConcertKinds);
 }
 
-std::string ChineseNames::musicVideoName(const std::string& song) { return song + " MV"; }
+std::string ChineseNames::musicVideoName(const std::string& song) {
+    return song + " MV";
+}
 
 }  // namespace service

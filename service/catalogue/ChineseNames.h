@@ -12,7 +12,7 @@ class ChineseNames {
 public:
     explicit ChineseNames(SeededRandom& random) : m_random(random) {}
 
-    std::string singerName();   // a person ("林雅婷") or a band ("藍海樂團")
+    std::string singerName();  // a person ("林雅婷") or a band ("藍海樂團")
     std::string albumName();
     std::string songName();
     std::string lyricLine();
@@ -25,7 +25,7 @@ public:
     std::string musicVideoName(const std::string& song);
 
 private:
-    SeededRandom& m_random;   // owned by the catalogue generator, outlives this object
+    SeededRandom& m_random;  // owned by the catalogue generator, outlives this object
 };
 
 }  // namespace service

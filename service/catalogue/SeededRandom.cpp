@@ -18,6 +18,8 @@ int SeededRandom::between(int low, int high) {
     return low + static_cast<int>(next() % span);
 }
 
-bool SeededRandom::percent(int chance) { return between(0, 99) < chance; }
+bool SeededRandom::percent(int chance) {
+    return between(0, 99) < chance;
+}
 
 }  // namespace service

@@ -13,8 +13,8 @@ public:
     explicit SeededRandom(uint64_t seed) : m_state(seed) {}
 
     uint64_t next();
-    int between(int low, int high);   // inclusive on both ends
-    bool percent(int chance);         // true in `chance` of 100 draws
+    int between(int low, int high);  // inclusive on both ends
+    bool percent(int chance);        // true in `chance` of 100 draws
 
     template <typename T>
     const T& pick(const std::vector<T>& items) {

@@ -16,7 +16,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : m_db(nullptr) {
     execute("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;");
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close(m_db); }
+SqliteDatabase::~SqliteDatabase() {
+    sqlite3_close(m_db);
+}
 
 void SqliteDatabase::execute(const std::string& script) {
     char* error = nullptr;
@@ -27,13 +29,21 @@ void SqliteDatabase::execute(const std::string& script) {
     }
 }
 
-SqliteStatement SqliteDatabase::prepare(const std::string& sql) { return SqliteStatement(m_db, sql); }
+SqliteStatement SqliteDatabase::prepare(const std::string& sql) {
+    return SqliteStatement(m_db, sql);
+}
 
-int64_t SqliteDatabase::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+int64_t SqliteDatabase::lastInsertId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-int SqliteDatabase::changes() const { return sqlite3_changes(m_db); }
+int SqliteDatabase::changes() const {
+    return sqlite3_changes(m_db);
+}
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db) { m_db.execute("BEGIN IMMEDIATE"); }
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db) {
+    m_db.execute("BEGIN IMMEDIATE");
+}
 
 SqliteTransaction::~SqliteTransaction() {
     if (!m_done) {

@@ -12,12 +12,12 @@ namespace service {
 // An open SQLite database file. Not thread-safe: the server serialises every use behind one lock.
 class SqliteDatabase {
 public:
-    explicit SqliteDatabase(const std::string& path);   // ":memory:" for a private in-memory database
+    explicit SqliteDatabase(const std::string& path);  // ":memory:" for a private in-memory database
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
     ~SqliteDatabase();
 
-    void execute(const std::string& script);   // fixed SQL only (schema, transactions)
+    void execute(const std::string& script);  // fixed SQL only (schema, transactions)
     SqliteStatement prepare(const std::string& sql);
     int64_t lastInsertId() const;
     int changes() const;

@@ -15,14 +15,19 @@ SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     other.m_statement = nullptr;
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_statement);
+}
 
 SqliteStatement& SqliteStatement::bind(int index, const std::string& value) {
-    check(sqlite3_bind_text(m_statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+    check(sqlite3_bind_text(m_statement, index, value.data(), static_cast<int>(value.size()),
+                            SQLITE_TRANSIENT));
     return *this;
 }
 
-SqliteStatement& SqliteStatement::bind(int index, const char* value) { return bind(index, std::string(value)); }
+SqliteStatement& SqliteStatement::bind(int index, const char* value) {
+    return bind(index, std::string(value));
+}
 
 SqliteStatement& SqliteStatement::bind(int index, int64_t value) {
     check(sqlite3_bind_int64(m_statement, index, value));
@@ -64,9 +69,13 @@ std::string SqliteStatement::text(int column) const {
     return std::string(reinterpret_cast<const char*>(value), sqlite3_column_bytes(m_statement, column));
 }
 
-int64_t SqliteStatement::integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+int64_t SqliteStatement::integer(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
 
-bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+bool SqliteStatement::isNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
 
 void SqliteStatement::check(int result) const {
     if (result != SQLITE_OK) {

@@ -1,0 +1,111 @@
+#include "http/SearchApi.h"
+
+#include <algorithm>
+
+#include "catalogue/CatalogueStore.h"
+
+namespace service {
+
+namespace {
+
+Json::Value singerList(const SearchPage<SingerRecord>& page, const MediaLinks& links) {
+    Json::Value list(Json::arrayValue);
+    for (const SingerRecord& singer : page.items) {
+        Json::Value item;
+        item["singercode"] = singer.code;
+        item["singername"] = singer.name;
+        item["singerid"] = std::to_string(singer.id);
+        item["imagecode"] = links.singerPicture(singer, 150);
+        list.append(item);
+    }
+    return list;
+}
+
+Json::Value albumList(const SearchPage<AlbumRecord>& page, const MediaLinks& links) {
+    Json::Value list(Json::arrayValue);
+    for (const AlbumRecord& album : page.items) {
+        Json::Value item;
+        item["albumname"] = album.name;
+        item["albumcode"] = album.code;
+        item["albumid"] = std::to_string(album.id);
+        item["imagecode"] = links.albumCover(album, 150);
+        item["singername"] = album.singer.name;
+        list.append(item);
+    }
+    return list;
+}
+
+Json::Value songList(const SearchPage<SongRecord>& page, const MediaLinks& links, const std::string& userId) {
+    Json::Value list(Json::arrayValue);
+    for (const SongRecord& song : page.items) {
+        Json::Value item;
+        item["songname"] = song.name;
+        item["songcode"] = song.code;
+        item["singername"] = song.album.singer.name;
+        item["albumname"] = song.album.name;
+        item["albumid"] = std::to_string(song.album.id);
+        item["productcode"] = song.productCode;
+        // The combined search reads "albumcodelist", the song search "albumcode": both carry the code.
+        Json::Value codes(Json::arrayValue);
+        codes.append(song.album.code);
+        item["albumcode"] = codes;
+        item["albumcodelist"] = codes;
+        Json::Value url;
+        url["url"] = links.songStream(song.productCode, userId);
+        item["urllist"].append(url);
+        list.append(item);
+    }
+    return list;
+}
+
+}  // namespace
+
+ApiAnswer SearchApi::handle(const QueryParams& query, const MediaLinks& links) {
+    std::string type = query.get("type");
+    if (!type.empty() && type != "singer" && type != "album" && type != "song") {
+        Json::Value error;
+        error["status"] = "UNKNOWN_TYPE";
+        return ApiAnswer{400, error};
+    }
+    std::optional<long long> start = query.number("start");
+    int offset = start && *start > 1 && *start < 1000000 ? static_cast<int>(*start) - 1 : 0;
+    std::optional<long long> requested = query.number("limitcount");
+    int limit = requested && *requested > 0 ? static_cast<int>(std::min<long long>(*requested, kMaxLimit))
+                                            : kDefaultLimit;
+    std::string keyword = query.get("keyword");
+
+    Json::Value response;
+    response["keyword"] = keyword;
+    response["start"] = offset + 1;
+    response["limitcount"] = limit;
+    if (type.empty() || type == "singer") {
+        SearchPage<SingerRecord> page = m_catalogue.searchSingers(keyword, offset, limit);
+        response["singernumfound"] = page.total;
+        response["singerlist"] = singerList(page, links);
+        if (!type.empty()) {
+            response["resultlist"] = response["singerlist"];
+        }
+    }
+    if (type.empty() || type == "album") {
+        SearchPage<AlbumRecord> page = m_catalogue.searchAlbums(keyword, offset, limit);
+        response["albumnumfound"] = page.total;
+        response["albumlist"] = albumList(page, links);
+        if (!type.empty()) {
+            response["resultlist"] = response["albumlist"];
+        }
+    }
+    if (type.empty() || type == "song") {
+        SearchPage<SongRecord> page = m_catalogue.searchSongs(keyword, offset, limit);
+        response["songnumfound"] = page.total;
+        response["songlist"] = songList(page, links, query.get("userid"));
+        if (!type.empty()) {
+            response["resultlist"] = response["songlist"];
+            response["solrsonglist"] = response["songlist"];
+        }
+    }
+    Json::Value answer;
+    answer["response"] = response;
+    return ApiAnswer{200, answer};
+}
+
+}  // namespace service
