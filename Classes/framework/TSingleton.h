@@ -31,5 +31,5 @@ protected:
 
 private:
     static inline T* ms_Instance = nullptr;
-    T* const m_registered;   // the derived object this base belongs to; not owned
+    T* const m_registered;  // the derived object this base belongs to; not owned
 };
