@@ -158,3 +158,15 @@ std::string TextMeasure::ellipsize(const std::string& text, const std::string& f
 }
 
 }  // namespace engine
+
+#if defined(__SANITIZE_ADDRESS__)
+// Pango and fontconfig keep font caches for the life of the process (including the matches
+// made on Pango's own worker thread) and never free them; every program that lays out text
+// links this file, so LeakSanitizer learns here to leave those allocations alone.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libpangocairo-1.0.so\n";
+}
+#endif
