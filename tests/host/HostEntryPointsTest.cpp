@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/platform/JniHelperTestHost.h"
+#include "engine/scene/Director.h"
+#include "host/HostCallbacks.h"
+#include "host/HostEntryPoints.h"
+#include "host/HostMethods.h"
+#include "host/JNIObject.h"
+
+namespace {
+
+// An engine object that records what each slot delivered to it.
+class Receiver : public engine::Ref {
+public:
+    void onVolume(int volume) { volumes.push_back(volume); }
+    void onPrepared(int first, int second) { prepared.emplace_back(first, second); }
+    void onTime(int milliseconds) { times.push_back(milliseconds); }
+    void onSignedIn(bool success, const std::string& first, const std::string& second) {
+        signIns.push_back((success ? "ok:" : "failed:") + first + "," + second);
+    }
+
+    std::vector<int> volumes;
+    std::vector<std::pair<int, int>> prepared;
+    std::vector<int> times;
+    std::vector<std::string> signIns;
+};
+
+engine::RefPtr<Receiver> newReceiver() {
+    return engine::RefPtr<Receiver>::adopt(new Receiver());
+}
+
+class HostEntryPointsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        HostCallbacks::getInstance().clear();
+        HostEntryPoints::setNotificationInfoProvider(nullptr);
+        HostEntryPoints::setPushTokenReceiver(nullptr);
+        engine::Director::getInstance()->reset();
+    }
+    void stepFrame() { engine::Director::getInstance()->step(0.0f); }
+
+    engine::JniHelperTestHost m_host;
+};
+
+TEST_F(HostEntryPointsTest, VolumeReachesOnlyTheLastRegisteredTarget) {
+    const HostMethod& method = HostMethods::kGetNowVolume;
+    m_host.define(method.classPath, method.name, method.signature, engine::JniValue(9));
+    auto first = newReceiver();
+    auto second = newReceiver();
+    EXPECT_EQ(getNowVolumeJNI(first.get(), &Receiver::onVolume), 9);
+    EXPECT_EQ(getNowVolumeJNI(second.get(), &Receiver::onVolume), 9);
+
+    HostEntryPoints::nativeGetVolume(4);
+    EXPECT_TRUE(second->volumes.empty()) << "delivered before the engine's frame";
+    stepFrame();
+    EXPECT_TRUE(first->volumes.empty());
+    EXPECT_EQ(second->volumes, std::vector<int>{4});
+}
+
+TEST_F(HostEntryPointsTest, SlotIsFilledBeforeTheHostIsCalled) {
+    // A host that answers inside the call finds the new target registered.
+    engine::JniHelper::registerStaticMethod(HostMethods::kJNIObject, "getNowVolume", "()I",
+                                            [](const engine::JniArgs&) {
+                                                HostEntryPoints::nativeGetVolume(11);
+                                                return engine::JniValue(11);
+                                            });
+    engine::JniHelper::registerStaticMethod(
+        HostMethods::kJNIObject, "doFBLogin", "()V", [](const engine::JniArgs&) {
+            HostEntryPoints::nativeFBLoginUserData(true, "uid-1", "someone@127.0.0.1");
+            return engine::JniValue();
+        });
+    auto old = newReceiver();
+    auto current = newReceiver();
+    getNowVolumeJNI(old.get(), &Receiver::onVolume);
+    doFBLoginJNI(old.get(), &Receiver::onSignedIn);
+    stepFrame();
+    old->volumes.clear();
+    old->signIns.clear();
+
+    getNowVolumeJNI(current.get(), &Receiver::onVolume);
+    doFBLoginJNI(current.get(), &Receiver::onSignedIn);
+    stepFrame();
+    EXPECT_EQ(current->volumes, std::vector<int>{11});
+    EXPECT_EQ(current->signIns, std::vector<std::string>{"ok:uid-1,someone@127.0.0.1"});
+    EXPECT_TRUE(old->volumes.empty());
+    EXPECT_TRUE(old->signIns.empty());
+    engine::JniHelper::unregisterStaticMethod(HostMethods::kJNIObject, "getNowVolume", "()I");
+    engine::JniHelper::unregisterStaticMethod(HostMethods::kJNIObject, "doFBLogin", "()V");
+}
+
+TEST_F(HostEntryPointsTest, PlayerSlotsFireWithTheirValues) {
+    auto player = newReceiver();
+    setMediaPlayerPreparedDoneCallbackJNI(player.get(), &Receiver::onPrepared, &Receiver::onTime);
+    HostEntryPoints::nativeMediaPlayerPreparedDone(1, 245000);
+    HostEntryPoints::nativeMediaCurrentTime(1500);
+    HostEntryPoints::nativeMediaCurrentTime(2500);
+    stepFrame();
+    EXPECT_EQ(player->prepared, (std::vector<std::pair<int, int>>{{1, 245000}}));
+    EXPECT_EQ(player->times, (std::vector<int>{1500, 2500}));
+}
+
+TEST_F(HostEntryPointsTest, EntryPointsBeforeRegistrationOrWithANullTargetDoNothing) {
+    HostEntryPoints::nativeGetVolume(1);
+    HostEntryPoints::nativeMediaPlayerPreparedDone(1, 2);
+    HostEntryPoints::nativeMediaCurrentTime(3);
+    HostEntryPoints::nativeFBLoginUserData(false, "", "");
+    HostEntryPoints::nativePushNotificationObtainDeviceToken("token");
+    stepFrame();  // nothing to reach, nothing breaks
+
+    auto receiver = newReceiver();
+    getNowVolumeJNI(receiver.get(), &Receiver::onVolume);
+    getNowVolumeJNI(static_cast<Receiver*>(nullptr), &Receiver::onVolume);  // a null target empties the slot
+    HostEntryPoints::nativeGetVolume(5);
+    stepFrame();
+    EXPECT_TRUE(receiver->volumes.empty());
+}
+
+TEST_F(HostEntryPointsTest, ForgottenTargetIsNoLongerReached) {
+    auto receiver = newReceiver();
+    auto other = newReceiver();
+    getNowVolumeJNI(other.get(), &Receiver::onVolume);
+    setMediaPlayerPreparedDoneCallbackJNI(receiver.get(), &Receiver::onPrepared, &Receiver::onTime);
+    HostCallbacks::getInstance().forgetTarget(receiver.get());
+    HostEntryPoints::nativeMediaCurrentTime(3);
+    HostEntryPoints::nativeGetVolume(6);
+    stepFrame();
+    EXPECT_TRUE(receiver->times.empty());
+    EXPECT_EQ(other->volumes, std::vector<int>{6});  // other slots keep their targets
+}
+
+TEST_F(HostEntryPointsTest, SignInTargetGetsTheDataAfterReplacingItsSlot) {
+    auto receiver = newReceiver();
+    doFBLoginJNI(receiver.get(), &Receiver::onSignedIn);
+    HostEntryPoints::nativeFBLoginUserData(false, "\xE4\xBD\xA0", "");
+    stepFrame();
+    EXPECT_EQ(receiver->signIns, std::vector<std::string>{"failed:\xE4\xBD\xA0,"});
+}
+
+struct NotificationCase {
+    const char* name;
+    std::string text;
+    std::string expected;
+};
+
+TEST_F(HostEntryPointsTest, NotificationTextIsCutTo499BytesAtACharacterBoundary) {
+    const std::string han = "\xE6\xAD\x8C";  // 歌, three bytes
+    std::string hanText;
+    for (int index = 0; index < 200; ++index) {
+        hanText += han;
+    }
+    const NotificationCase cases[] = {
+        {"short", "Song - Singer", "Song - Singer"},
+        {"exactly 499", std::string(499, 'a'), std::string(499, 'a')},
+        {"500 ascii", std::string(500, 'a'), std::string(499, 'a')},
+        {"three-byte characters", hanText, hanText.substr(0, 498)},  // 166 whole characters
+        {"empty", "", ""},
+    };
+    for (const auto& testCase : cases) {
+        HostEntryPoints::setNotificationInfoProvider([&testCase] { return testCase.text; });
+        EXPECT_EQ(HostEntryPoints::nativeGetNotificationInfo(), testCase.expected) << testCase.name;
+    }
+    HostEntryPoints::setNotificationInfoProvider(nullptr);
+    EXPECT_EQ(HostEntryPoints::nativeGetNotificationInfo(), "");
+}
+
+TEST_F(HostEntryPointsTest, PushTokenReachesItsReceiverOnTheNextFrame) {
+    std::vector<std::string> tokens;
+    HostEntryPoints::setPushTokenReceiver([&tokens](const std::string& token) { tokens.push_back(token); });
+    HostEntryPoints::nativePushNotificationObtainDeviceToken("abc123");
+    EXPECT_TRUE(tokens.empty());
+    stepFrame();
+    EXPECT_EQ(tokens, std::vector<std::string>{"abc123"});
+}
+
+TEST_F(HostEntryPointsTest, WebViewMayLoadEveryAddress) {
+    EXPECT_TRUE(HostEntryPoints::nativeWebViewShouldStartLoadWithRequest("http://127.0.0.1/x", 0));
+    EXPECT_TRUE(HostEntryPoints::nativeWebViewShouldStartLoadWithRequest("", -1));
+}
+
+}  // namespace
