@@ -9,6 +9,7 @@
 #include <ctime>
 #include <vector>
 
+#include "framework/FHttpResponse.h"
 #include "framework/lmcode/MD5.h"
 #include "host/LmCodeHelper.h"
 
@@ -59,6 +60,19 @@ std::string String::currentDateString() {
     std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return text;
+}
+
+bool String::httpResponseDataToString(const FHttpResponse* response, std::string& out) {
+    if (!response) {
+        out += "no response";
+        return false;
+    }
+    if (!response->isSucceed()) {
+        out += response->getErrorBuffer();
+        return false;
+    }
+    out = response->getResponseData();
+    return true;
 }
 
 void JSON::parse(const Json::Value& object, const char* key, std::string& out) {

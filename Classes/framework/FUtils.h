@@ -2,6 +2,8 @@
 
 #include <string>
 
+class FHttpResponse;
+
 namespace Json {
 class Value;
 }
@@ -18,6 +20,9 @@ std::string AnsiToUtf8(const std::string& text);
 std::string strConv(const std::string& text, const char* toCode, const char* fromCode);
 // Local time as "YYYY-MM-DD hh:mm:ss".
 std::string currentDateString();
+// A succeeded response's body replaces `out` (true). Otherwise `out` gets "no response" or the
+// response's error text appended, and the answer is false.
+bool httpResponseDataToString(const FHttpResponse* response, std::string& out);
 }  // namespace String
 
 // Each parse reads member `key` of a JSON object and writes `out` only when the member has the

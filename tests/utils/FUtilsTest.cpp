@@ -5,7 +5,10 @@
 #include <memory>
 #include <regex>
 
+#include "engine/base/RefPtr.h"
 #include "engine/platform/JniHelperTestHost.h"
+#include "framework/FHttpRequest.h"
+#include "framework/FHttpResponse.h"
 #include "framework/FUtils.h"
 #include "host/HostMethods.h"
 
@@ -57,6 +60,27 @@ TEST(FUtilsStringTest, StrConvAnswersEmptyWithoutConverter) {
 TEST(FUtilsStringTest, CurrentDateStringFormat) {
     std::regex format(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
     EXPECT_TRUE(std::regex_match(FUtils::String::currentDateString(), format));
+}
+
+TEST(FUtilsStringTest, HttpResponseDataToString) {
+    auto request = engine::RefPtr<FHttpRequest>::adopt(new FHttpRequest());
+    std::string out = "kept ";
+    EXPECT_FALSE(FUtils::String::httpResponseDataToString(nullptr, out));
+    EXPECT_EQ(out, "kept no response");
+
+    auto failed = engine::RefPtr<FHttpResponse>::adopt(new FHttpResponse(request.get()));
+    failed->setErrorBuffer("Couldn't connect to server");
+    failed->setResponseData("partial body");
+    out = "kept ";
+    EXPECT_FALSE(FUtils::String::httpResponseDataToString(failed.get(), out));
+    EXPECT_EQ(out, "kept Couldn't connect to server");
+
+    auto succeeded = engine::RefPtr<FHttpResponse>::adopt(new FHttpResponse(request.get()));
+    succeeded->setSucceed(true);
+    succeeded->setResponseData(std::string("{\"a\":1}\0tail", 12));
+    out = "replaced";
+    EXPECT_TRUE(FUtils::String::httpResponseDataToString(succeeded.get(), out));
+    EXPECT_EQ(out, std::string("{\"a\":1}\0tail", 12));
 }
 
 // --- JSON ---
