@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <cmath>
+
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -121,6 +123,14 @@ void Renderer::drawSurface(cairo_surface_t* surface, const Rect& sourceRect, con
     cairo_scale(m_context, flipX ? -scaleX : scaleX, flipY ? scaleY : -scaleY);
     cairo_set_source_surface(m_context, source, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(m_context), CAIRO_EXTEND_PAD);
+    // Down to half size bilinear sampling loses nothing visible and costs a fraction of
+    // Cairo's convolution filter; stronger reductions keep the filter against aliasing.
+    cairo_matrix_t pictureToFrame;
+    cairo_get_matrix(m_context, &pictureToFrame);
+    if (std::hypot(pictureToFrame.xx, pictureToFrame.yx) >= 0.5 &&
+        std::hypot(pictureToFrame.xy, pictureToFrame.yy) >= 0.5) {
+        cairo_pattern_set_filter(cairo_get_source(m_context), CAIRO_FILTER_BILINEAR);
+    }
     if (opacity == 255) {
         cairo_paint(m_context);
     } else {
