@@ -297,6 +297,9 @@ void Label::draw(Renderer& renderer) {
         m_rasterColor != getDisplayedColor()) {
         rasterise(scaleX, scaleY);
     }
+    if (!m_raster) {
+        return;  // larger than an image surface can be
+    }
     float margin = rasterMargin();
     const Size& box = getContentSize();
     double width = m_raster->getPixelsWide() / m_rasterScaleX;

@@ -1,6 +1,7 @@
 #include "engine/ui/Scale9Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Renderer.h"
 #include "engine/textures/SpriteFrameCache.h"
@@ -110,7 +111,10 @@ void Scale9Sprite::setCapInsets(const Rect& capInsets) {
 Rect Scale9Sprite::getEffectiveCapInsets() const {
     const Size& original = getOriginalSize();
     if (m_capInsets.size.width <= 0 || m_capInsets.size.height <= 0) {
-        return Rect(original.width / 3, original.height / 3, original.width / 3, original.height / 3);
+        // Whole pixels, so that no cell samples across a cut.
+        float third = std::round(original.width / 3);
+        float thirdHeight = std::round(original.height / 3);
+        return Rect(third, thirdHeight, third, thirdHeight);
     }
     // Insets reaching past the region are cut back to it.
     float left = std::clamp(m_capInsets.origin.x, 0.0f, original.width);

@@ -16,7 +16,7 @@ class SpriteBatchNode;
 // the node (content size or preferred size) keeps the four corners at their size, stretches
 // the edges along one axis and the centre along both. The cap insets are the centre cell, in
 // points relative to the region's top-left corner; an empty inset rectangle (zero width or
-// height) means the default division of the region into thirds.
+// height) means the default division of the region into thirds, rounded to whole pixels.
 class Scale9Sprite : public Node {
 public:
     Scale9Sprite() = default;

@@ -69,6 +69,16 @@ std::string shortened(const std::string& text, size_t length) {
 
 }  // namespace
 
+std::string TextMeasure::validUtf8(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return text;
+    }
+    gchar* repaired = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(repaired);
+    g_free(repaired);
+    return result;
+}
+
 std::string TextMeasure::resolveFamily(const std::string& fontName) {
     static std::mutex mutex;
     static std::map<std::string, std::string> families;
@@ -108,7 +118,8 @@ PangoLayout* TextMeasure::createLayout(const std::string& text, const std::strin
     pango_font_description_set_absolute_size(description, std::max(fontSize, 1.0f) * PANGO_SCALE);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    std::string valid = validUtf8(text);
+    pango_layout_set_text(layout, valid.data(), static_cast<int>(valid.size()));
     return layout;
 }
 
@@ -128,8 +139,9 @@ Size TextMeasure::sizeOf(const std::string& text, const std::string& fontName, f
     return size;
 }
 
-std::string TextMeasure::ellipsize(const std::string& text, const std::string& fontName, float fontSize,
+std::string TextMeasure::ellipsize(const std::string& original, const std::string& fontName, float fontSize,
                                    float maxWidth) {
+    std::string text = validUtf8(original);
     PangoLayout* layout = createLayout(text, fontName, fontSize);
     auto fits = [&](const std::string& candidate) {
         pango_layout_set_text(layout, candidate.data(), static_cast<int>(candidate.size()));

@@ -26,6 +26,9 @@ public:
     static std::string ellipsize(const std::string& text, const std::string& fontName, float fontSize,
                                  float maxWidth);
 
+    // Text that is not UTF-8 (say, unconverted Big5) is shown with its bad bytes replaced by
+    // U+FFFD rather than handed to Pango as it is.
+    static std::string validUtf8(const std::string& text);
     // The family that fontconfig picks for a font name; cached per name.
     static std::string resolveFamily(const std::string& fontName);
     // A new single-line layout (caller unrefs) in device-independent metrics: one Pango

@@ -259,4 +259,16 @@ TEST(TextMeasureTest, FontNamesResolveToAFamilyWithChineseGlyphs) {
     EXPECT_EQ(TextMeasure::widthOf("", "Helvetica", 20), 0);
 }
 
+TEST(TextMeasureTest, BytesThatAreNotUtf8AreReplacedNotPassedOn) {
+    const std::string big5 = "\xB7s\xBAq abc";  // Big5 that missed its conversion
+    std::string valid = TextMeasure::validUtf8(big5);
+    EXPECT_TRUE(g_utf8_validate(valid.data(), static_cast<gssize>(valid.size()), nullptr));
+    EXPECT_NE(valid.find(" abc"), std::string::npos);
+    EXPECT_EQ(TextMeasure::validUtf8(kChineseTitle), kChineseTitle);
+    RefPtr<Label> label = Label::create(big5, "Helvetica", 20);
+    EXPECT_GT(label->getContentSize().width, TextMeasure::widthOf(" abc", "Helvetica", 20));
+    std::string shortened = TextMeasure::ellipsize(big5, "Helvetica", 20, 40);
+    EXPECT_TRUE(g_utf8_validate(shortened.data(), static_cast<gssize>(shortened.size()), nullptr));
+}
+
 }  // namespace

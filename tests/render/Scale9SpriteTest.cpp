@@ -76,6 +76,15 @@ TEST_F(Scale9SpriteTest, DefaultDivisionIntoThirds) {
         << "nothing past the size";
 }
 
+TEST_F(Scale9SpriteTest, DefaultCutsFallOnWholePixels) {
+    RefPtr<Texture2D> odd = Texture2D::createWithSurface(
+        rendertest::makeSurface(31, 32, [](int, int) { return rendertest::kWhite; }));
+    RefPtr<Scale9Sprite> sprite = Scale9Sprite::createWithTexture(odd, Rect(), Rect());
+    EXPECT_EQ(sprite->getEffectiveCapInsets(), Rect(10, 11, 10, 11));
+    sprite->setCapInsets(Rect(25, 2, 20, 5));
+    EXPECT_EQ(sprite->getEffectiveCapInsets(), Rect(25, 2, 6, 5)) << "cut back to the region";
+}
+
 TEST_F(Scale9SpriteTest, ExplicitInsetsMoveTheCuts) {
     // Caps of 5 points: the centre cell is x 5..25, y 5..25 of the picture, stretched to
     // x 105..185 (four times) and y 105..155 (two and a half times).
