@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <json/value.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "framework/ApiBaseTaskHelper.h"
+#include "framework/FHttpClient.h"
+#include "framework/TaskDataCache.h"
+#include "host/FDeviceInfo.h"
+
+constexpr float kTick = 0.2f;  // one pump interval
+constexpr const char* kTestVersion = "1.0.0";
+
+// A fresh writable directory and an empty response cache per test, the HTTP client without
+// transfers, the director without scenes, and the log captured.
+class NetworkFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_directory =
+            std::filesystem::temp_directory_path() /
+            ("network-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(::getpid()));
+        std::filesystem::remove_all(m_directory);
+        std::filesystem::create_directories(m_directory);
+        engine::FileUtils::getInstance()->setWritablePathForTesting(m_directory.string());
+        FDeviceInfo::g_strAppVersion = kTestVersion;
+        FDeviceInfo::g_strUserAgent = "CantoraTest/1.0";
+        TaskDataCache::ClearCache();
+        TaskDataCache::SetClock(nullptr);
+        ApiBaseTaskHelper::s_bShowLog = false;
+        FHttpClient::getInstance()->lazyFinalize();
+        engine::Director::getInstance()->reset();
+        engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
+    }
+
+    void TearDown() override {
+        FHttpClient::getInstance()->lazyFinalize();
+        FHttpClient::getInstance()->setTimeoutForRead(60);
+        engine::Director::getInstance()->reset();
+        engine::setLogSink(nullptr);
+        TaskDataCache::ClearCache();
+        TaskDataCache::SetClock(nullptr);
+        ApiBaseTaskHelper::s_bShowLog = false;
+        engine::FileUtils::getInstance()->setWritablePathForTesting("");
+        std::filesystem::remove_all(m_directory);
+    }
+
+    static void tick() { engine::Director::getInstance()->step(kTick); }
+    static unsigned frame() { return engine::Director::getInstance()->getFrameCount(); }
+
+    // Steps the engine one pump interval at a time until `done`; real I/O on loopback needs a
+    // little wall time between ticks, bounded so that a fault fails instead of hanging.
+    static bool stepUntil(const std::function<bool()>& done, double wallSeconds = 10) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            tick();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Runs a fresh scene and lets the scene change take effect.
+    static engine::Scene* runNewScene() {
+        engine::Scene* scene = engine::Scene::create();
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene()) {
+            director->replaceScene(scene);
+        } else {
+            director->runWithScene(scene);
+        }
+        director->step(0);
+        return scene;
+    }
+
+    bool logContains(const std::string& text) const {
+        for (const std::string& line : m_log) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string writablePath() const { return engine::FileUtils::getInstance()->getWritablePath(); }
+
+    std::filesystem::path m_directory;
+    std::vector<std::string> m_log;
+};
+
+// Records every completion of an API request with the frame it arrived in.
+class ApiRecorder : public engine::Ref {
+public:
+    struct Call {
+        API_STATE_TOKEN_DEF outcome;
+        Json::Value json;
+        std::string tag;
+        unsigned frame;
+    };
+
+    static engine::RefPtr<ApiRecorder> make() {
+        return engine::RefPtr<ApiRecorder>::adopt(new ApiRecorder());
+    }
+
+    ApiTaskHandler handler() { return ApiTaskHandler(this, &ApiRecorder::onDone); }
+    void onDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag) {
+        calls.push_back({outcome, json, tag, engine::Director::getInstance()->getFrameCount()});
+    }
+
+    std::vector<Call> calls;
+};
+
+// A 2 x 2 PNG picture.
+inline std::string tinyPng() {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
+inline std::string readWholeFile(const std::string& path) {
+    return engine::FileUtils::getInstance()->getStringFromFile(path);
+}
