@@ -1,5 +1,8 @@
 #include "http/AccountApi.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "accounts/AccountStore.h"
 #include "accounts/RateLimiter.h"
 
@@ -48,7 +51,9 @@ std::string AccountApi::precheck(const QueryParams& query, const std::string& op
     if (serviceCode != kServiceCode) {
         return "0001006";
     }
-    if (!m_limiter.allow(operation + ":" + subject)) {
+    std::string key = operation + ":" + subject;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!m_limiter.allow(key)) {
         return kTooManyRequests;
     }
     return std::string();

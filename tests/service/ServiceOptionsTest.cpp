@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "ServiceOptions.h"
+#include "http/FaultSwitches.h"
+
+namespace service {
+namespace {
+
+TEST(ServiceOptionsTest, DefaultsToTheLoopbackAddressCompiledIntoTheClient) {
+    ServiceOptions options;
+    EXPECT_EQ(CANTORA_SERVICE_DEFAULT_ADDRESS, options.host + ":" + std::to_string(options.port));
+    EXPECT_EQ(0u, options.host.rfind("127.", 0)) << "the default stays on loopback";
+    EXPECT_EQ(20, options.rateLimitRequests);
+    EXPECT_TRUE(options.faults.empty());
+}
+
+TEST(ServiceOptionsTest, ReadsEveryOption) {
+    std::string error;
+    std::optional<ServiceOptions> options = ServiceOptions::parse(
+        {"--port", "0", "--data", "/tmp/x", "--seed", "42", "--host", "::1", "--rate-limit", "5/30",
+         "--latency", "250", "--fail", "getNewAlbum=503", "--malformed", "search", "--drop", "login"},
+        error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(0, options->port);
+    EXPECT_EQ("/tmp/x", options->dataDirectory);
+    EXPECT_EQ(42u, options->seed);
+    EXPECT_EQ("::1", options->host);
+    EXPECT_EQ(5, options->rateLimitRequests);
+    EXPECT_EQ(30, options->rateLimitSeconds);
+    FaultSwitches faults;
+    for (const auto& fault : options->faults) {
+        EXPECT_TRUE(faults.apply(fault.first, fault.second)) << fault.first;
+    }
+    EXPECT_EQ(250, faults.latencyMilliseconds());
+    EXPECT_EQ(503, faults.statusFor("getNewAlbum").value_or(0));
+    EXPECT_TRUE(faults.malformedFor("search"));
+    EXPECT_TRUE(faults.dropFor("login"));
+}
+
+TEST(ServiceOptionsTest, RefusesWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--port", "65536"},      {"--port", "x"},           {"--seed", "-1"}, {"--rate-limit", "5"},
+        {"--rate-limit", "0/10"}, {"--fail", "getNewAlbum"}, {"--port"},       {"--colour", "blue"},
+    };
+    for (const auto& arguments : refused) {
+        std::string error;
+        EXPECT_FALSE(ServiceOptions::parse(arguments, error)) << arguments[0];
+        EXPECT_FALSE(error.empty()) << arguments[0];
+    }
+    std::string help;
+    EXPECT_FALSE(ServiceOptions::parse({"--help"}, help));
+    EXPECT_EQ(ServiceOptions::usage(), help);
+}
+
+TEST(FaultSwitchesTest, SwitchesApplyToTheirOperationOrToAllAndResetTogether) {
+    FaultSwitches faults;
+    EXPECT_FALSE(faults.statusFor("getNewAlbum"));
+    EXPECT_FALSE(faults.malformedFor("getNewAlbum"));
+    EXPECT_FALSE(faults.dropFor("getNewAlbum"));
+    ASSERT_TRUE(faults.apply("status", "getNewAlbum:500"));
+    ASSERT_TRUE(faults.apply("malformed", "*"));
+    EXPECT_EQ(500, faults.statusFor("getNewAlbum").value_or(0));
+    EXPECT_FALSE(faults.statusFor("getHotAlbum"));
+    EXPECT_TRUE(faults.malformedFor("login"));
+    EXPECT_EQ("getNewAlbum:500", faults.describe()["status"].asString());
+    ASSERT_TRUE(faults.apply("reset", ""));
+    EXPECT_FALSE(faults.statusFor("getNewAlbum"));
+    EXPECT_FALSE(faults.malformedFor("login"));
+}
+
+TEST(FaultSwitchesTest, RefusesSwitchesItDoesNotKnow) {
+    FaultSwitches faults;
+    for (const auto& bad : std::vector<std::pair<std::string, std::string>>{{"latency", "-1"},
+                                                                            {"latency", "soon"},
+                                                                            {"latency", "60001"},
+                                                                            {"status", "getNewAlbum"},
+                                                                            {"status", "getNewAlbum:99"},
+                                                                            {"status", ":500"},
+                                                                            {"explode", "1"}}) {
+        EXPECT_FALSE(faults.apply(bad.first, bad.second)) << bad.first << "=" << bad.second;
+    }
+    EXPECT_EQ(0, faults.latencyMilliseconds());
+}
+
+}  // namespace
+}  // namespace service

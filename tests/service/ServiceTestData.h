@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ServiceData.h"
+#include "accounts/Clock.h"
+
+namespace service::testing {
+
+// A clock the test moves by hand.
+struct ManualClock {
+    int64_t now = 1700000000000;  // a fixed instant, in milliseconds since the epoch
+    Clock clock() {
+        return [this] { return now; };
+    }
+};
+
+// A private data directory holding a freshly generated catalogue with the sample accounts. The first
+// use per test binary and seed generates a template; later uses copy it, so that a test that starts
+// from new data costs a file copy instead of a catalogue generation.
+class TestDataDirectory {
+public:
+    explicit TestDataDirectory(uint64_t seed = 1);
+    TestDataDirectory(const TestDataDirectory&) = delete;
+    TestDataDirectory& operator=(const TestDataDirectory&) = delete;
+    ~TestDataDirectory();
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Removes a directory tree (test data only).
+void removeTree(const std::string& path);
+std::string makeTemporaryDirectory();
+
+}  // namespace service::testing
