@@ -1,7 +1,6 @@
-#include "framework/widgets/MyMenu.h"
-
 #include "WidgetTestSupport.h"
 #include "engine/scene/Layer.h"
+#include "framework/widgets/MyMenu.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ protected:
 
 struct FingerPath {
     const char* name;
-    std::vector<Point> moves;   // after touching down at (200, 300)
+    std::vector<Point> moves;  // after touching down at (200, 300)
     Point lift;
     bool activates;
 };

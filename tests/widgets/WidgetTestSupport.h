@@ -16,7 +16,9 @@ namespace widgettest {
 class ClickRecorder : public engine::Ref {
 public:
     void onClick(engine::Ref* sender) { senders.push_back(sender); }
-    engine::Handler<engine::Ref*> handler() { return engine::Handler<engine::Ref*>(this, &ClickRecorder::onClick); }
+    engine::Handler<engine::Ref*> handler() {
+        return engine::Handler<engine::Ref*>(this, &ClickRecorder::onClick);
+    }
     size_t clicksOf(const engine::Ref* sender) const {
         size_t count = 0;
         for (const engine::Ref* recorded : senders) {
