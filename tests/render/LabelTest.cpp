@@ -204,7 +204,10 @@ TEST_F(LabelTest, OpacityIsTheDisplayedOne) {
     EXPECT_EQ(countPixels(m_renderer, around(label), isLit), lit);
 }
 
-TEST(TextMeasureTest, EllipsizeFitsTheWidth) {
+// Drops the labels a case creates outside a frame.
+using TextMeasureTest = rendertest::RenderTest;
+
+TEST_F(TextMeasureTest, EllipsizeFitsTheWidth) {
     const std::string font = "Helvetica";
     const std::string longText = "周杰倫 最偉大的作品 Greatest Works of Art";
     float full = TextMeasure::widthOf(longText, font, 24);
@@ -247,7 +250,7 @@ TEST(TextMeasureTest, EllipsizeFitsTheWidth) {
     }
 }
 
-TEST(TextMeasureTest, FontNamesResolveToAFamilyWithChineseGlyphs) {
+TEST_F(TextMeasureTest, FontNamesResolveToAFamilyWithChineseGlyphs) {
     for (const char* name : {"Helvetica", "Tahoma", "", "fonts/Marker Felt.ttf"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(TextMeasure::resolveFamily(name).empty());
@@ -259,7 +262,7 @@ TEST(TextMeasureTest, FontNamesResolveToAFamilyWithChineseGlyphs) {
     EXPECT_EQ(TextMeasure::widthOf("", "Helvetica", 20), 0);
 }
 
-TEST(TextMeasureTest, BytesThatAreNotUtf8AreReplacedNotPassedOn) {
+TEST_F(TextMeasureTest, BytesThatAreNotUtf8AreReplacedNotPassedOn) {
     const std::string big5 = "\xB7s\xBAq abc";  // Big5 that missed its conversion
     std::string valid = TextMeasure::validUtf8(big5);
     EXPECT_TRUE(g_utf8_validate(valid.data(), static_cast<gssize>(valid.size()), nullptr));
