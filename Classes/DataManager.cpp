@@ -6,6 +6,7 @@
 #include "engine/platform/Keystore.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Node.h"
+#include "host/HostEntryPoints.h"
 
 namespace {
 
@@ -54,7 +55,11 @@ Record recordAt(const std::vector<Record>& list, size_t index) {
 
 DataManager::DataManager() : TSingleton<DataManager>(this) {}
 
-DataManager::~DataManager() = default;
+DataManager::~DataManager() {
+    if (DataManager::GetSingleton() == this) {
+        HostEntryPoints::setNotificationInfoProvider(nullptr);
+    }
+}
 
 bool DataManager::Initialize() {
     Finalize();
@@ -63,6 +68,8 @@ bool DataManager::Initialize() {
     m_iIgnoreResponseCount = 0;
     loadPersistedSettings();
     refreshNotificationInfo();
+    // The host asks for the text on its own thread; getNotificationInfo() is safe there.
+    HostEntryPoints::setNotificationInfoProvider([this] { return getNotificationInfo(); });
     s_DataBaseManager = this;
     return true;
 }

@@ -43,7 +43,8 @@ public:
     ~DataManager() override;
 
     // Clears the lists, sets every property to its initial value, loads the persisted settings
-    // and makes this the store the API framework sees. Returns true.
+    // and makes this the store the API framework sees and the source of the host's notification
+    // text. Returns true.
     bool Initialize();
     void Finalize();  // clears every list and map
 

@@ -3,6 +3,7 @@
 
 #include "DataManager.h"
 #include "SessionTestSupport.h"
+#include "host/HostEntryPoints.h"
 
 namespace {
 
@@ -180,6 +181,41 @@ TEST_F(NowPlayingListTest, NotificationTextIsReadableWhileTheEngineThreadChanges
     done = true;
     host.join();
     EXPECT_EQ(unexpected, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class NotificationEntryPointTest : public NowPlayingListTest {};
+
+TEST_F(NotificationEntryPointTest, HostReadsTheTextCutAtACharacterBoundary) {
+    // "歌" is three bytes: 2 + 165 x 3 = 497 bytes, so byte 499 falls inside the 167th character.
+    std::string name;
+    for (int i = 0; i < 200; ++i) {
+        name += "歌";
+    }
+    play(song("A", "S", name));
+    m_store.setNowPlayingSongID(0);
+
+    const std::string text = HostEntryPoints::nativeGetNotificationInfo();
+    EXPECT_EQ(text.size(), 497u);
+    EXPECT_EQ(text, "S-" + name.substr(0, 495));
+
+    play(song("B", "A", "B"));
+    EXPECT_EQ(HostEntryPoints::nativeGetNotificationInfo(), "A-B");
+}
+
+TEST_F(NotificationEntryPointTest, HostGetsNothingOnceTheStoreIsGone) {
+    {
+        DataManager other;
+        other.Initialize();
+        other.addDataToMAPPlayingList("A", true);
+        other.addDataToNowPlayingList(song("A", "A", "B"));
+        other.setNowPlayingSongID(0);
+        EXPECT_EQ(HostEntryPoints::nativeGetNotificationInfo(), "A-B");
+    }
+    EXPECT_EQ(HostEntryPoints::nativeGetNotificationInfo(), "");
 }
 
 }  // namespace
