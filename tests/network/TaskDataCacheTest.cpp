@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -192,9 +193,11 @@ TEST_F(TaskDataCacheTest, FilePathsAndFolders) {
     EXPECT_FALSE(std::filesystem::exists(writablePath() + "pictures"));
     EXPECT_EQ(TaskDataCache::GetFilePath("pictures", "p", true, true), writablePath() + "pictures/p");
     EXPECT_TRUE(std::filesystem::is_directory(writablePath() + "pictures"));
+    mode_t mask = ::umask(0);
+    ::umask(mask);
     EXPECT_EQ(
         std::filesystem::status(writablePath() + "pictures").permissions() & std::filesystem::perms::all,
-        std::filesystem::perms(0755) & ~std::filesystem::perms(::umask(022) & 0777));
+        std::filesystem::perms(0755 & ~mask));
     EXPECT_FALSE(TaskDataCache::ExistFilePath(writablePath() + "pictures/p"));
 }
 
