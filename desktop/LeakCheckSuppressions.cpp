@@ -1,13 +1,10 @@
-// Memory that GLib, GStreamer, SDL and the X libraries allocate once per process and never give
-// back is not a leak of ours; the leak checker of sanitized builds is told so here. Linked into
-// the desktop program and its tests.
-extern "C" const char* __lsan_default_suppressions();
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of sanitized builds reads the desktop libraries' one-time allocations from
+// LeakCheck.supp beside this file. The engine supplies the built-in suppression list, so the
+// desktop's list comes in through the checker's options instead.
+extern "C" const char* __lsan_default_options();
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n"
-           "leak:libgstreamer-1.0.so\n"
-           "leak:libSDL2-2.0.so\n"
-           "leak:libX11.so\n"
-           "leak:libdbus-1.so\n";
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" CANTORA_LEAK_SUPPRESSIONS_FILE;
 }
+#endif

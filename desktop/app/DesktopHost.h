@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+
+#include "desktop/app/DesktopOptions.h"
+#include "desktop/frontend/AppLifecycle.h"
+#include "desktop/frontend/FramePacer.h"
+#include "desktop/frontend/InputRouter.h"
+#include "desktop/script/ScriptRunner.h"
+
+namespace engine {
+class Application;
+class Renderer;
+}  // namespace engine
+
+namespace desktop {
+
+class FrontEnd;
+
+// The desktop program's frame loop: owns the front end (window or headless), the renderer the
+// engine draws into and the scripted run, starts the application and steps the engine at the
+// option file's interval until the window closes, the script ends or the application exits.
+class DesktopHost : public ScriptHost {
+public:
+    explicit DesktopHost(DesktopOptions options);
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Runs the application; answers the process's exit code (non-zero when the window cannot
+    // be opened or the script fails).
+    int run(engine::Application& application);
+    void requestExit() { m_exitRequested = true; }
+
+    void injectInput(const FrontEndEvent& event) override;
+    const engine::Renderer& lastFrame() const override { return *m_renderer; }
+
+    const DesktopOptions& options() const { return m_options; }
+    AppLifecycle& lifecycle() { return m_lifecycle; }
+
+private:
+    bool prepare();
+    // One frame: input, the engine's step, drawing and showing; false when the loop should end.
+    bool runFrame();
+
+    DesktopOptions m_options;
+    AppLifecycle m_lifecycle;
+    InputRouter m_router{m_lifecycle};
+    std::unique_ptr<FrontEnd> m_frontEnd;
+    std::unique_ptr<engine::Renderer> m_renderer;
+    std::unique_ptr<ScriptRunner> m_script;
+    FramePacer m_pacer;
+    bool m_exitRequested = false;
+    int m_exitCode = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "desktop/frontend/FrontEndEvent.h"
+
+namespace engine {
+class Renderer;
+}
+
+namespace desktop {
+
+class InputRouter;
+
+// Where frames are shown and input comes from: a window, or nothing at all in a headless run.
+// Input from a script enters through inject() and then takes the same path as the user's.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    // Hands the input that arrived since the last frame to the router; false once the user has
+    // closed the window.
+    virtual bool pumpEvents(InputRouter& router) = 0;
+    // Shows the frame the renderer has just drawn.
+    virtual void present(const engine::Renderer& renderer) = 0;
+    // Queues input as if the user had given it; delivered at the next pumpEvents().
+    virtual void inject(const FrontEndEvent& event) = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "desktop/frontend/AppLifecycle.h"
+#include "desktop/frontend/FrontEndEvent.h"
+
+namespace desktop {
+
+// Hears the volume keys; the desktop host's volume control implements it.
+class VolumeKeyListener {
+public:
+    virtual ~VolumeKeyListener() = default;
+    virtual void volumeKeyPressed(int steps) = 0;  // +1 louder, -1 softer
+};
+
+// Hands front-end input to the engine: the mouse becomes one touch in design coordinates, the
+// back and menu keys go to the keypad handlers, typed text to the edit box being edited, and
+// minimising and restoring to the application's lifecycle callbacks.
+class InputRouter {
+public:
+    explicit InputRouter(AppLifecycle& lifecycle) : m_lifecycle(lifecycle) {}
+    void setVolumeKeyListener(VolumeKeyListener* listener) { m_volumeKeys = listener; }
+
+    void handle(const FrontEndEvent& event);
+    bool isPressed() const { return m_pressed; }
+
+private:
+    static constexpr int kMouseTouchId = 0;
+
+    void typeText(const FrontEndEvent& event);
+
+    AppLifecycle& m_lifecycle;                  // not owned: the desktop host owns both
+    VolumeKeyListener* m_volumeKeys = nullptr;  // not owned: the desktop host owns it
+    bool m_pressed = false;                     // the mouse's touch has begun and not yet ended
+};
+
+}  // namespace desktop
