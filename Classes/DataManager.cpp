@@ -85,6 +85,7 @@ void DataManager::Finalize() {
     m_vecRecommended.clear();
     m_vecMultiPlayList.clear();
     m_dequeNowPlaying.clear();
+    m_mapNowPlayingCount.clear();
     m_mapPlayingList.clear();
     m_mapAlbumImage.clear();
     m_downloadQueue.clear();
@@ -218,19 +219,21 @@ void DataManager::deleteMultiPlayerListByID(size_t index) {
 void DataManager::addDataToNowPlayingList(const NowPlayingListData& entry) {
     const std::string& key = entry.productCode;
     const bool played = isAlreadyInPlayingList(key);
-    size_t existing = played ? findExistID(key) : m_dequeNowPlaying.size();
+    const size_t existing = played ? findExistID(key) : m_dequeNowPlaying.size();
     if (existing < m_dequeNowPlaying.size()) {
         // A song already in the list moves to the front: the length stays as it is.
         m_dequeNowPlaying.erase(m_dequeNowPlaying.begin() + static_cast<long>(existing));
+        --m_mapNowPlayingCount[key];
     } else if (m_dequeNowPlaying.size() >= kMaxNowPlaying) {
         auto oldest = std::min_element(
             m_dequeNowPlaying.begin(), m_dequeNowPlaying.end(),
             [](const NowPlayingSlot& a, const NowPlayingSlot& b) { return a.serial < b.serial; });
-        std::string droppedKey = oldest->entry.productCode;
-        m_dequeNowPlaying.erase(oldest);
-        if (findExistID(droppedKey) == m_dequeNowPlaying.size()) {
-            m_mapPlayingList.erase(droppedKey);
+        auto count = m_mapNowPlayingCount.find(oldest->entry.productCode);
+        if (--count->second == 0) {
+            m_mapPlayingList.erase(count->first);
+            m_mapNowPlayingCount.erase(count);
         }
+        m_dequeNowPlaying.erase(oldest);
     }
     NowPlayingSlot slot{entry, m_ullNextNowPlayingSerial++};
     if (played) {
@@ -238,11 +241,13 @@ void DataManager::addDataToNowPlayingList(const NowPlayingListData& entry) {
     } else {
         m_dequeNowPlaying.push_back(std::move(slot));
     }
+    ++m_mapNowPlayingCount[key];
     refreshNotificationInfo();
 }
 
 void DataManager::clearNowPlayingList() {
     m_dequeNowPlaying.clear();
+    m_mapNowPlayingCount.clear();
     refreshNotificationInfo();
 }
 
@@ -251,6 +256,9 @@ NowPlayingListData DataManager::getNowPlayingListByIndex(size_t index) const {
 }
 
 size_t DataManager::findExistID(const std::string& productCode) const {
+    if (m_mapNowPlayingCount.count(productCode) == 0) {
+        return m_dequeNowPlaying.size();
+    }
     auto found =
         std::find_if(m_dequeNowPlaying.begin(), m_dequeNowPlaying.end(),
                      [&](const NowPlayingSlot& slot) { return slot.entry.productCode == productCode; });

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CatalogueRecords.h"
@@ -360,6 +361,8 @@ private:
         unsigned long long serial;  // order of addition: the smallest is the least recently added
     };
     std::deque<NowPlayingSlot> m_dequeNowPlaying;
+    // Entries per product code, so that an absent code is answered without a scan.
+    std::unordered_map<std::string, unsigned> m_mapNowPlayingCount;
     unsigned long long m_ullNextNowPlayingSerial = 0;
     std::map<std::string, bool> m_mapPlayingList;
     std::map<std::string, std::string> m_mapAlbumImage;
