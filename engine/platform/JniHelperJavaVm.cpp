@@ -79,6 +79,19 @@ std::optional<JniValue> invoke(JNIEnv* env, jclass hostClass, jmethodID method, 
     return result;
 }
 
+// Detaches a thread that the bridge attached when the thread ends, so the virtual machine does
+// not keep a record of a thread that is gone.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) {
+            vm->DetachCurrentThread();
+        }
+    }
+};
+
+thread_local AttachedThread t_attachedThread;
+
 }  // namespace
 
 JNIEnv* JniHelperJavaVm::environment(JavaVM* vm) {
@@ -86,6 +99,9 @@ JNIEnv* JniHelperJavaVm::environment(JavaVM* vm) {
     jint state = vm->GetEnv(&env, JNI_VERSION_1_6);
     if (state == JNI_EDETACHED) {
         state = vm->AttachCurrentThread(&env, nullptr);
+        if (state == JNI_OK) {
+            t_attachedThread.vm = vm;
+        }
     }
     return state == JNI_OK ? static_cast<JNIEnv*>(env) : nullptr;
 }

@@ -1,0 +1,6 @@
+package com.larimo.zadivezar;
+
+/** The media service, which shows the core's notification text. */
+public class MediaPlayerService {
+    public native String nativeGetNotificationInfo();
+}
