@@ -99,16 +99,16 @@ TEST_F(NowPlayingListTest, FullListOfAppendedSongsDropsTheFrontOne) {
 
 TEST_F(NowPlayingListTest, DroppingOneOfTwoCopiesKeepsTheOtherFindable) {
     m_store.addDataToNowPlayingList(song("X"));
-    m_store.addDataToNowPlayingList(song("X"));   // not played: appended again
+    m_store.addDataToNowPlayingList(song("X"));  // not played: appended again
     m_store.addDataToMAPPlayingList("X", true);
     for (int i = 2; i < 2000; ++i) {
         m_store.addDataToNowPlayingList(song(code(i)));
     }
-    m_store.addDataToNowPlayingList(song(code(2000)));   // drops the first X
+    m_store.addDataToNowPlayingList(song(code(2000)));  // drops the first X
     EXPECT_EQ(m_store.findExistID("X"), 0u);
     EXPECT_TRUE(m_store.isAlreadyInPlayingList("X")) << "a copy is still in the list";
 
-    m_store.addDataToNowPlayingList(song(code(2001)));   // drops the second X
+    m_store.addDataToNowPlayingList(song(code(2001)));  // drops the second X
     EXPECT_EQ(m_store.findExistID("X"), 2000u);
     EXPECT_FALSE(m_store.isAlreadyInPlayingList("X"));
 }
