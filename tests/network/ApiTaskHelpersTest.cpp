@@ -87,7 +87,7 @@ protected:
             EXPECT_EQ(m_recorder->calls.size(), calls + 1);
             EXPECT_EQ(m_proxy.receivedCount(), received);
         } else {
-            EXPECT_EQ(info.size(), std::max<size_t>(entriesBefore, 1));  // only the version stamp
+            EXPECT_EQ(info.size(), entriesBefore);  // nothing stored
             run(c.call);  // asked again: the service is asked again
         }
     }
