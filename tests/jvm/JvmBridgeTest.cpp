@@ -2,18 +2,25 @@
 // under java/ stands in for the phone's host classes.
 
 #include <dlfcn.h>
-#include <functional>
 #include <gtest/gtest.h>
 #include <jni.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "DataManager.h"
+#include "PushNotification.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/JniHelperJavaVm.h"
+#include "engine/platform/Keystore.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "host/HostCallbacks.h"
 #include "host/HostEntryPoints.h"
@@ -216,6 +223,40 @@ TEST_F(JvmBridgeTest, EveryEntryPointCalledFromJavaReachesItsReceiverWithConvert
     EXPECT_EQ(tokens, std::vector<std::string>{"token-\xC3\xA9"});
     EXPECT_EQ(answers,
               "mayLoad=true\nnotification=" + notification.substr(0, 498) + "\nnotificationLength=166");
+}
+
+// The receivers the session store and the push manager install, reached from Java: the
+// notification text of the current song, cut to 499 bytes without splitting a character, and
+// the device token, kept on the engine's thread.
+TEST_F(JvmBridgeTest, SessionStoreAndPushManagerAnswerTheJavaHost) {
+    const std::string directory = ::testing::TempDir() + "jvm-session-" + std::to_string(::getpid());
+    engine::FileUtils::getInstance()->createDirectories(directory);
+    engine::FileUtils::getInstance()->setWritablePathForTesting(directory);
+    {
+        DataManager store;
+        store.Initialize();
+        PushNotification::Initialize();
+        NowPlayingListData song;
+        song.productCode = "P1";
+        song.singerName = "S";
+        for (int index = 0; index < 125; ++index) {
+            song.songName += kNote;  // 2 + 500 bytes: the last note does not fit
+        }
+        store.addDataToMAPPlayingList(song.productCode, true);
+        store.addDataToNowPlayingList(song);
+        store.setNowPlayingSongID(0);
+
+        std::string answers = javaCall("com/larimo/peer/Peer", "callEveryEntryPoint");
+        engine::Director::getInstance()->step(0.0f);
+        EXPECT_EQ(PushNotification::GetDeviceToken(), "token-\xC3\xA9");
+        const std::string expected = "S-" + song.songName.substr(0, 124 * kNote.size());
+        EXPECT_EQ(answers, "mayLoad=true\nnotification=" + expected + "\nnotificationLength=250");
+    }
+    PushNotification::SaveDeviceToken("");
+    engine::UserDefault::destroyInstance();
+    engine::Keystore::destroyInstance();
+    engine::FileUtils::getInstance()->setWritablePathForTesting("");
+    std::filesystem::remove_all(directory);
 }
 
 }  // namespace
