@@ -2,7 +2,17 @@
 
 #include <json/reader.h>
 
+#include <cstring>
 #include <memory>
+
+namespace {
+
+// The member of that name, or null; a read that never inserts a missing member.
+const Json::Value* findMember(const Json::Value& object, const char* name) {
+    return object.find(name, name + std::strlen(name));
+}
+
+}  // namespace
 
 bool DeviceLayoutTable::parse(const std::string& text) {
     Json::CharReaderBuilder builder;
@@ -12,7 +22,7 @@ bool DeviceLayoutTable::parse(const std::string& text) {
     if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr) || !root.isObject()) {
         return false;
     }
-    const Json::Value* entries = root.find("App", "App" + 3);
+    const Json::Value* entries = findMember(root, "App");
     if (!entries || !entries->isArray()) {
         return false;
     }
@@ -28,8 +38,8 @@ DeviceLayoutTable::Layout DeviceLayoutTable::layoutFor(const std::string& modelN
         if (!entry.isObject()) {
             continue;
         }
-        const Json::Value* model = entry.find("model", "model" + 5);
-        const Json::Value* layout = entry.find("layout", "layout" + 6);
+        const Json::Value* model = findMember(entry, "model");
+        const Json::Value* layout = findMember(entry, "layout");
         if (!model || !model->isString() || !layout || !layout->isString() ||
             modelName.find(model->asString()) == std::string::npos) {
             continue;
