@@ -7,8 +7,8 @@
 namespace desktop {
 
 // One piece of user input as a front end sees it: mouse positions in frame pixels (origin at the
-// top left, y down), the phone's back, menu and volume keys, typed text (and erasing it) and the
-// window being minimised or restored.
+// top left, y down), the phone's back, menu and volume keys, typed text with erasing and the
+// return key, and the window being minimised or restored.
 struct FrontEndEvent {
     enum class Kind {
         Press,
@@ -18,6 +18,7 @@ struct FrontEndEvent {
         Menu,
         Text,
         Erase,
+        Return,
         VolumeUp,
         VolumeDown,
         Minimise,

@@ -2,6 +2,7 @@
 
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/EditBox.h"
 
 namespace desktop {
 
@@ -30,13 +31,19 @@ void InputRouter::handle(const FrontEndEvent& event) {
             }
             break;
         case FrontEndEvent::Kind::Back:
-            director->getKeypadDispatcher()->dispatchBackClicked();
+            // As on a phone, the back key first puts the keyboard of an open edit box away.
+            if (engine::EditBox* editBox = engine::EditBox::activeEditBox()) {
+                editBox->close();
+            } else {
+                director->getKeypadDispatcher()->dispatchBackClicked();
+            }
             break;
         case FrontEndEvent::Kind::Menu:
             director->getKeypadDispatcher()->dispatchMenuClicked();
             break;
         case FrontEndEvent::Kind::Text:
         case FrontEndEvent::Kind::Erase:
+        case FrontEndEvent::Kind::Return:
             typeText(event);
             break;
         case FrontEndEvent::Kind::VolumeUp:
@@ -58,6 +65,20 @@ void InputRouter::handle(const FrontEndEvent& event) {
     }
 }
 
-void InputRouter::typeText(const FrontEndEvent&) {}
+void InputRouter::typeText(const FrontEndEvent& event) {
+    // Typing reaches only the box being edited; without one the keys mean nothing.
+    engine::EditBox* editBox = engine::EditBox::activeEditBox();
+    if (!editBox) {
+        return;
+    }
+    engine::RefPtr<engine::EditBox> keepAlive(editBox);  // its delegate may remove it
+    if (event.kind == FrontEndEvent::Kind::Text) {
+        editBox->insertText(event.text);
+    } else if (event.kind == FrontEndEvent::Kind::Erase) {
+        editBox->deleteBackward();
+    } else {
+        editBox->returnPressed();
+    }
+}
 
 }  // namespace desktop

@@ -13,8 +13,9 @@ public:
 };
 
 // Hands front-end input to the engine: the mouse becomes one touch in design coordinates, the
-// back and menu keys go to the keypad handlers, typed text to the edit box being edited, and
-// minimising and restoring to the application's lifecycle callbacks.
+// back and menu keys go to the keypad handlers (back closes an open edit box first), typed
+// text, erasing and the return key to the edit box being edited, the volume keys to the volume
+// listener, and minimising and restoring to the application's lifecycle callbacks.
 class InputRouter {
 public:
     explicit InputRouter(AppLifecycle& lifecycle) : m_lifecycle(lifecycle) {}

@@ -124,6 +124,10 @@ void SdlWindow::translate(const SDL_Event& event, InputRouter& router) {
                 case SDLK_BACKSPACE:
                     router.handle(FrontEndEvent::key(Kind::Erase));
                     break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    router.handle(FrontEndEvent::key(Kind::Return));
+                    break;
                 case SDLK_VOLUMEUP:
                 case SDLK_KP_PLUS:
                     router.handle(FrontEndEvent::key(Kind::VolumeUp));
@@ -181,6 +185,9 @@ void SdlWindow::inject(const FrontEndEvent& event) {
             break;
         case Kind::Erase:
             pushKey(SDLK_BACKSPACE);
+            break;
+        case Kind::Return:
+            pushKey(SDLK_RETURN);
             break;
         case Kind::VolumeUp:
             pushKey(SDLK_VOLUMEUP);

@@ -175,6 +175,8 @@ bool ScriptRunner::parseLine(const std::string& line, int lineNumber, std::strin
             error = name + " needs a file name";
             return false;
         }
+    } else if (name == "enter") {
+        return noArguments(Kind::Enter);
     } else if (name == "back") {
         return noArguments(Kind::Back);
     } else if (name == "menu") {
@@ -250,6 +252,9 @@ bool ScriptRunner::perform(ScriptHost& host, const Command& command, double fram
             for (int i = 0; i < command.count; ++i) {
                 host.injectInput(Event::key(Event::Kind::Erase));
             }
+            return true;
+        case Kind::Enter:
+            host.injectInput(Event::key(Event::Kind::Return));
             return true;
         case Kind::Back:
             host.injectInput(Event::key(Event::Kind::Back));

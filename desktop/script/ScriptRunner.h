@@ -28,6 +28,7 @@ public:
 //   drag X1 Y1 X2 Y2 [MOVES]    press, MOVES moves (10) one frame apart, release
 //   type TEXT                   the rest of the line goes to the edit box being edited
 //   erase [COUNT]               deletes characters before the cursor (1)
+//   enter                       the return key of the keyboard
 //   back | menu                 the phone's keys
 //   wait SECONDS                lets that much engine time pass, in whole frames
 //   screenshot FILE.png         saves the last frame
@@ -48,7 +49,7 @@ public:
     const std::string& error() const { return m_error; }  // after Failed: "NAME:LINE: reason"
 
 private:
-    enum class Kind { Tap, Drag, Type, Erase, Back, Menu, Wait, Screenshot, Dump, Minimise, Restore };
+    enum class Kind { Tap, Drag, Type, Erase, Enter, Back, Menu, Wait, Screenshot, Dump, Minimise, Restore };
     struct Command {
         Kind kind = Kind::Tap;
         int line = 0;

@@ -1,0 +1,136 @@
+// The --layout mode: a layout file built by the scene builder, driven by a script.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "desktop/app/DesktopHost.h"
+#include "desktop/app/LayoutViewerApp.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/textures/TextureCache.h"
+#include "engine/ui/EditBox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writePng(const fs::path& path, int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* context = cairo_create(surface);
+    cairo_set_source_rgb(context, 0.9, 0.4, 0.1);
+    cairo_paint(context);
+    cairo_destroy(context);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+}
+
+const engine::Node* findNamed(const engine::Node* node, const std::string& name) {
+    if (node->getName() == name) {
+        return node;
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        if (const engine::Node* found = findNamed(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+class LayoutViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory =
+            fs::temp_directory_path() / ("cantora-layout-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(directory / "LM");
+        fs::create_directories(directory / "writable");
+        writePng(directory / "LM" / "button.png", 120, 60);
+        std::ofstream(directory / "HelloWorldProj.xml")
+            << "<HelloWorldProj><Option AnimationInterval=\"30\"><DesignSize Width=\"640\" Height=\"960\"/>"
+               "</Option></HelloWorldProj>";
+        std::ofstream(directory / "LM" / "Probe.xml")
+            << "<Probe><Layer>"
+               "<okButton Type=\"ControlButton\" NormalImage=\"button.png\" HighlightedImage=\"button.png\""
+               " PosX=\"100\" PosY=\"100\" Width=\"120\" Height=\"60\"/>"
+               "<playItem Type=\"MenuItemImage\" NormalImage=\"button.png\" PosX=\"400\" PosY=\"700\""
+               " Width=\"120\" Height=\"60\"/>"
+               "<searchBox Type=\"EditBox\" BackgroundImage=\"button.png\" PosX=\"100\" PosY=\"400\""
+               " Width=\"300\" Height=\"50\" MaxLength=\"10\"/>"
+               "<title Type=\"LabelTTF\" Text=\"新歌\" FontSize=\"30\" PosX=\"200\" PosY=\"850\" "
+               "Width=\"200\""
+               " Height=\"40\"/>"
+               "</Layer></Probe>";
+        engine::FileUtils::getInstance()->setWritablePathForTesting((directory / "writable").string());
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        options.headless = true;
+        options.paced = false;
+        options.resourceRoot = directory.string();
+        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override {
+        engine::setLogSink({});
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        director->setFrameSize(engine::Size(640, 960));
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        fs::remove_all(directory);
+    }
+
+    int run(const std::string& layout, const std::string& script) {
+        std::ofstream(directory / "test.script") << script;
+        options.scriptPath = (directory / "test.script").string();
+        desktop::LayoutViewerApp app(layout);
+        desktop::DesktopHost host(options);
+        return host.run(app);
+    }
+    bool logged(const std::string& line) const {
+        for (const std::string& each : logLines) {
+            if (each == line) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    fs::path directory;
+    desktop::DesktopOptions options;
+    std::vector<std::string> logLines;
+};
+
+TEST_F(LayoutViewerTest, ScriptTapsButtonsOfTheLayoutAndTheirHandlerRuns) {
+    ASSERT_EQ(run("Probe.xml", "tap 160 130\ntap playItem\ntap 600 50\n"), 0);
+    EXPECT_TRUE(logged("[layout] OnClick okButton"));
+    EXPECT_TRUE(logged("[layout] OnClick playItem"));
+    EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                            [](const std::string& line) { return line.rfind("[layout] OnClick", 0) == 0; }),
+              2);
+    EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 30)
+        << "frames follow the option file";
+}
+
+TEST_F(LayoutViewerTest, TypedTextGoesToTheOpenEditBox) {
+    ASSERT_EQ(run((directory / "LM" / "Probe.xml").string(),
+                  "type ignored\ntap searchBox\ntype 周杰倫abc\nerase\nback\ntype more\n"),
+              0);
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    auto* box = dynamic_cast<const engine::EditBox*>(findNamed(scene, "searchBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getText(), "周杰倫ab") << "typing before the box opened and after back closed it is lost";
+    EXPECT_FALSE(box->isEditing());
+}
+
+TEST_F(LayoutViewerTest, MissingLayoutFailsTheRun) {
+    EXPECT_NE(run("Nowhere.xml", "wait 0\n"), 0);
+    EXPECT_TRUE(logged("[layout] Nowhere.xml cannot be read as a layout"));
+}
+
+}  // namespace
