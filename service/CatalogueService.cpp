@@ -204,8 +204,12 @@ struct CatalogueService::Server {
                 response.status = 403;
                 return;
             }
+            // A reset comes first, so that one request can clear the switches and set new ones.
+            if (request.has_param("reset")) {
+                faults.apply("reset", "");
+            }
             for (const auto& parameter : request.params) {
-                if (!faults.apply(parameter.first, parameter.second)) {
+                if (parameter.first != "reset" && !faults.apply(parameter.first, parameter.second)) {
                     response.status = 400;
                 }
             }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/ImageEncoding.h"
+#include "media/PixelFont.h"
 #include "media/ToneMaker.h"
 
 namespace service {
@@ -80,10 +81,7 @@ std::string drawFrame(const std::string& productCode, int frame, int frames) {
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_arc(cr.get(), x, AviClipMaker::kHeight / 2.0, 10, 0, 6.2832);
     cairo_fill(cr.get());
-    cairo_select_font_face(cr.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr.get(), 14);
-    cairo_move_to(cr.get(), 6, AviClipMaker::kHeight - 8);
-    cairo_show_text(cr.get(), productCode.c_str());
+    PixelFont::draw(cr.get(), productCode, 6, AviClipMaker::kHeight - 16, 2);
     return encodeJpeg(RgbImage::fromSurface(surface.get()), 75);
 }
 

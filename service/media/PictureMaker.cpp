@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "media/ImageEncoding.h"
+#include "media/PixelFont.h"
 
 namespace service {
 
@@ -81,16 +82,13 @@ void drawVideo(cairo_t* cr, double w, double h, uint32_t hash) {
 }
 
 void drawCaption(cairo_t* cr, double w, double h, const std::string& caption) {
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, std::max(6.0, w / static_cast<double>(caption.size() + 2)));
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, caption.c_str(), &extents);
+    double dot = std::max(1.0, std::floor(w / (PixelFont::width(caption, 1) + 4)));
+    double band = dot * (PixelFont::kRows + 4);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
-    cairo_rectangle(cr, 0, h - extents.height * 1.8, w, extents.height * 1.8);
+    cairo_rectangle(cr, 0, h - band, w, band);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, (w - extents.width) / 2 - extents.x_bearing, h - extents.height * 0.45);
-    cairo_show_text(cr, caption.c_str());
+    PixelFont::draw(cr, caption, (w - PixelFont::width(caption, dot)) / 2, h - band + dot * 2, dot);
 }
 
 using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
