@@ -1,0 +1,33 @@
+#include "framework/widgets/FMCTableView.h"
+
+#include <algorithm>
+
+FMCTableView* FMCTableView::create(engine::TableViewDataSource* dataSource, const engine::Size& viewSize) {
+    auto* table = new FMCTableView();
+    if (!table->initWithViewSize(viewSize)) {
+        delete table;
+        return nullptr;
+    }
+    table->autorelease();
+    table->setDataSource(dataSource);
+    table->reloadData();
+    return table;
+}
+
+void FMCTableView::onScroll() {
+    engine::Point offset = getContentOffset();
+    engine::Point lowest = minContainerOffset();
+    engine::Point highest = maxContainerOffset();
+    engine::Point clamped = offset;
+    // The lowest allowed offset wins where the content is shorter than the view.
+    if (getDirection() == engine::ScrollViewDirection::Horizontal) {
+        clamped.x = std::max(std::min(offset.x, highest.x), lowest.x);
+    } else {
+        clamped.y = std::max(std::min(offset.y, highest.y), lowest.y);
+    }
+    if (clamped != offset) {
+        setContentOffset(clamped);  // scrolls again, this time within range
+        return;
+    }
+    engine::TableView::onScroll();
+}
