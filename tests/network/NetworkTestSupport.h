@@ -51,8 +51,8 @@ protected:
         FHttpClient::getInstance()->lazyFinalize();
         FHttpClient::getInstance()->setTimeoutForRead(60);
         engine::Director::getInstance()->reset();
-        engine::setLogSink(nullptr);
         TaskDataCache::ClearCache();
+        engine::setLogSink(nullptr);
         TaskDataCache::SetClock(nullptr);
         ApiBaseTaskHelper::s_bShowLog = false;
         engine::FileUtils::getInstance()->setWritablePathForTesting("");
