@@ -180,9 +180,21 @@ DroppingServer::DroppingServer() : m_state(std::make_unique<State>()) {
     m_state->thread = std::thread([state] {
         while (!state->stopping) {
             int connection = ::accept(state->socketFd, nullptr, nullptr);
-            if (connection >= 0) {
-                ::close(connection);
+            if (connection < 0) {
+                continue;
             }
+            // Read the request first: closing with unread data would reset the connection
+            // instead of ending it.
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t count = ::recv(connection, buffer, sizeof(buffer), 0);
+                if (count <= 0) {
+                    break;
+                }
+                request.append(buffer, static_cast<size_t>(count));
+            }
+            ::close(connection);
         }
     });
 }
