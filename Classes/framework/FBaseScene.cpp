@@ -19,6 +19,10 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteBatchNode.h"
 #include "engine/ui/TableView.h"
+#include "framework/widgets/FMultiColumnTableView.h"
+#include "framework/widgets/FScissorFrame.h"
+#include "framework/widgets/FTinyCoverFlow.h"
+#include "framework/widgets/WebView.h"
 
 using namespace engine;
 
@@ -384,10 +388,34 @@ Node* FBaseScene::build(const NodeBaseData& data, FTinyXMLNode& element, Node*& 
         table->setVerticalFillOrder(fillOrder(element.getProperty("VerticalFillOrder", "")));
         table->setPosition(Point(data.m_PosX, data.m_PosY));
         node = table;
-    } else if (type == "FScissorFrame" || type == "FMultiColumnTableView" || type == "FTinyCoverFlow" ||
-               type == "WebView") {
-        // Widgets of the toolkit; built once their classes exist.
-        node = nullptr;
+    } else if (type == "FScissorFrame") {
+        auto* frame = FScissorFrame::create(Text2Color4B(element.getProperty("Color", "")), data.m_Width,
+                                            data.m_Height);
+        if (frame) {
+            frame->ignoreAnchorPointForPosition(false);
+        }
+        node = frame;
+    } else if (type == "FMultiColumnTableView") {
+        // No data source: a grid from a layout has no items and no screen gives it any.
+        int columns = element.getPropertyInt("ColumnCount", 0);
+        auto* grid = FMultiColumnTableView::create(nullptr, Size(data.m_Width, data.m_Height),
+                                                   columns < 1 ? 1u : static_cast<unsigned>(columns));
+        if (grid) {
+            grid->setDirection(
+                scrollDirection(element.getProperty("Direction", ""), ScrollViewDirection::Vertical));
+            grid->setFillOrder(fillOrder(element.getProperty("FillOrder", "")));
+            grid->setPosition(Point(data.m_PosX, data.m_PosY));
+        }
+        node = grid;
+    } else if (type == "FTinyCoverFlow") {
+        node = FTinyCoverFlow::create(Size(data.m_Width, data.m_Height), nullptr);
+    } else if (type == "WebView") {
+        auto* webView = WebView::create(Rect(0, 0, data.m_Width, data.m_Height), false);
+        std::string url = element.getProperty("URL", "");
+        if (webView && !url.empty()) {
+            webView->loadRequest(url);
+        }
+        node = webView;
     }
     if (node && !addedToParent) {
         addedToParent = node;

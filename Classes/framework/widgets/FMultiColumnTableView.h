@@ -13,7 +13,8 @@ public:
     // Reuse tag of the first place in a line; the place of column c is tagged kFirstPlaceTag + c.
     static constexpr int kFirstPlaceTag = 1000;
 
-    // `dataSource` is not owned and must outlive the widget. A column count below 1 gives 1.
+    // `dataSource` is not owned and must outlive the widget; without one the grid has no items. A
+    // column count below 1 gives 1.
     static FMultiColumnTableView* create(FMultiColumnTableViewDataSource* dataSource,
                                          const engine::Size& viewSize, unsigned columnCount);
     const char* typeName() const override { return "FMultiColumnTableView"; }
