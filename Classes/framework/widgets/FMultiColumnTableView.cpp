@@ -55,6 +55,9 @@ engine::TableViewCell* FMultiColumnTableView::tableCellAtIndex(engine::TableView
     if (!line) {
         line = engine::TableViewCell::create();
     }
+    if (!m_dataSource) {
+        return line;
+    }
     engine::Size lineSize = m_dataSource->FMCDataSourceColumnSize(this);
     engine::Size nodeSize = m_dataSource->FMCDataSourceNodeSize(this);
     unsigned items = m_dataSource->FMCDataSourceNodeCount(this);
