@@ -65,11 +65,17 @@ void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image) {
     if (slot.get() == image) {
         return;
     }
-    if (slot) {
-        removeChild(slot, true);
-    }
+    RefPtr<Node> previous = slot;
     slot = image;
-    if (image) {
+    // One node may serve as several images (a toggle's sub-items show the same sprite
+    // selected or not): it stays a child while any slot holds it.
+    auto inUse = [this](const Node* node) {
+        return node == m_normalImage.get() || node == m_selectedImage.get() || node == m_disabledImage.get();
+    };
+    if (previous && !inUse(previous)) {
+        removeChild(previous, true);
+    }
+    if (image && image->getParent() != this) {
         // The images fill the item from its lower-left corner.
         image->setAnchorPoint(Point(0, 0));
         image->setPosition(Point(0, 0));

@@ -55,7 +55,7 @@ TEST_F(MenuItemsTest, SpriteItemShowsTheImageOfItsState) {
         bool withDisabled;
         bool enabled;
         bool selected;
-        int shown;   // 0 normal, 1 selected, 2 disabled image
+        int shown;  // 0 normal, 1 selected, 2 disabled image
     };
     const Case cases[] = {
         {"normal", true, true, true, false, 0},
@@ -80,6 +80,20 @@ TEST_F(MenuItemsTest, SpriteItemShowsTheImageOfItsState) {
         EXPECT_EQ(item->getContentSize(), Size(80, 40)) << c.name;
     }
     EXPECT_EQ(MenuItemSprite::create(nullptr, image(1, 1)), nullptr);
+}
+
+TEST_F(MenuItemsTest, OneNodeCanBeNormalAndSelectedImage) {
+    Node* picture = image(60, 30);
+    engine::RefPtr<MenuItemSprite> item = MenuItemSprite::create(picture, picture);
+    EXPECT_EQ(item->getChildrenCount(), 1u);
+    item->selected();
+    EXPECT_TRUE(picture->isVisible());
+    item->unselected();
+    EXPECT_TRUE(picture->isVisible());
+    item->setSelectedImage(nullptr);  // still the normal image
+    EXPECT_EQ(picture->getParent(), item.get());
+    item->setNormalImage(image(60, 30));
+    EXPECT_EQ(picture->getParent(), nullptr);
 }
 
 TEST_F(MenuItemsTest, SpriteItemOpacityReachesItsImages) {
@@ -121,7 +135,7 @@ TEST_F(MenuItemsTest, ToggleCyclesThroughItsSubItems) {
     EXPECT_EQ(toggle->getContentSize(), Size(50, 30));
     EXPECT_EQ(subItems[1]->getPosition(), Point(25, 15));
 
-    toggle->setSelectedIndex(7);   // past the end: ignored
+    toggle->setSelectedIndex(7);  // past the end: ignored
     EXPECT_EQ(toggle->getSelectedIndex(), 1u);
     toggle->setSelectedIndex(2);
     EXPECT_EQ(toggle->selectedItem(), subItems[2]);
@@ -146,7 +160,8 @@ TEST_F(MenuItemsTest, ToggleSelectionReachesTheShownSubItem) {
 
 TEST_F(MenuItemsTest, LabelItemZoomsWhileSelected) {
     engine::Label* label = engine::Label::create("播放全部", "Helvetica", 26);
-    MenuItemLabel* item = MenuItemLabel::create(label, engine::Handler<Ref*>(watcher, &ToggleWatcher::clicked));
+    MenuItemLabel* item =
+        MenuItemLabel::create(label, engine::Handler<Ref*>(watcher, &ToggleWatcher::clicked));
     item->setPosition(Point(320, 480));
     scene()->addChild(Menu::createWithItems({item}));
     EXPECT_EQ(item->getContentSize(), label->getContentSize());
