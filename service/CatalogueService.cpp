@@ -41,9 +41,21 @@ std::string jsonText(const Json::Value& value) {
     return Json::writeString(builder, value);
 }
 
+// A request through a proxy names the whole address ("GET http://host/api.do?..."), which a server
+// must accept as well as the plain path; every route allows it.
+const std::string kAbsoluteForm = "(?:http://[^/]+)?";
+
+std::string localPath(const std::string& path) {
+    if (path.rfind("http://", 0) != 0) {
+        return path;
+    }
+    std::size_t slash = path.find('/', 7);
+    return slash == std::string::npos ? "/" : path.substr(slash);
+}
+
 // Names the operation a request stands for, as the fault switches know it; empty for the control path.
 std::string operationOf(const httplib::Request& request) {
-    const std::string& path = request.path;
+    const std::string path = localPath(request.path);
     if (path == "/api.do") {
         return request.get_param_value("act");
     }
@@ -141,17 +153,18 @@ struct CatalogueService::Server {
     using ApiCall = std::function<ApiAnswer(const QueryParams&, const MediaLinks&)>;
 
     void serveApi(const std::string& pattern, ApiCall call) {
-        http.Get(pattern, [this, call](const httplib::Request& request, httplib::Response& response) {
-            QueryParams query(
-                std::multimap<std::string, std::string>(request.params.begin(), request.params.end()));
-            MediaLinks links = linksFor(request);
-            ApiAnswer answer;
-            {
-                std::lock_guard<std::mutex> guard(dataLock);
-                answer = call(query, links);
-            }
-            sendJson(request, response, answer);
-        });
+        http.Get(kAbsoluteForm + pattern,
+                 [this, call](const httplib::Request& request, httplib::Response& response) {
+                     QueryParams query(std::multimap<std::string, std::string>(request.params.begin(),
+                                                                               request.params.end()));
+                     MediaLinks links = linksFor(request);
+                     ApiAnswer answer;
+                     {
+                         std::lock_guard<std::mutex> guard(dataLock);
+                         answer = call(query, links);
+                     }
+                     sendJson(request, response, answer);
+                 });
     }
 
     void installRoutes() {
@@ -164,7 +177,7 @@ struct CatalogueService::Server {
                 response.set_content("{\"status\":\"SERVER_ERROR\"}", kJsonType);
             });
 
-        serveApi("/api.do", [this](const QueryParams& query, const MediaLinks& links) {
+        serveApi("/api\\.do", [this](const QueryParams& query, const MediaLinks& links) {
             return catalogueApi.handle(query, links);
         });
         serveApi("/api/v1/search/multi", [this](const QueryParams& query, const MediaLinks& links) {
@@ -187,15 +200,15 @@ struct CatalogueService::Server {
             return accountApi.resetPassword(query);
         });
 
-        http.Get(R"(/img/([a-z]+)/([^/]+))",
+        http.Get(kAbsoluteForm + R"(/img/([a-z]+)/([^/]+))",
                  [this](const httplib::Request& request, httplib::Response& response) {
                      servePicture(request.matches[1], request.matches[2], response);
                  });
-        http.Get(R"(/stream/audio/([A-Za-z0-9]+)\.wav)",
+        http.Get(kAbsoluteForm + R"(/stream/audio/([A-Za-z0-9]+)\.wav)",
                  [this](const httplib::Request& request, httplib::Response& response) {
                      serveStream(request, response, false);
                  });
-        http.Get(R"(/stream/video/([A-Za-z0-9]+)\.avi)",
+        http.Get(kAbsoluteForm + R"(/stream/video/([A-Za-z0-9]+)\.avi)",
                  [this](const httplib::Request& request, httplib::Response& response) {
                      serveStream(request, response, true);
                  });

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "AnswerShape.h"
 #include "CatalogueService.h"
 #include "ServiceTestData.h"
 #include "http/FaultSwitches.h"
@@ -16,83 +17,12 @@
 namespace service {
 namespace {
 
-using testing::TestDataDirectory;
+using namespace service::testing;
 
-enum class Kind { Text, Number, Array, Object, TextOrNumber };
-
-struct Member {
-    const char* name;
-    Kind kind;
-};
-
-bool hasKind(const Json::Value& value, Kind kind) {
-    switch (kind) {
-        case Kind::Text:
-            return value.isString();
-        case Kind::Number:
-            return value.isInt();
-        case Kind::Array:
-            return value.isArray();
-        case Kind::Object:
-            return value.isObject();
-        case Kind::TextOrNumber:
-            return value.isString() || value.isInt();
-    }
-    return false;
-}
-
-void expectShape(const Json::Value& object, std::initializer_list<Member> members, const std::string& where) {
-    ASSERT_TRUE(object.isObject()) << where;
-    for (const Member& member : members) {
-        EXPECT_TRUE(object.isMember(member.name) && hasKind(object[member.name], member.kind))
-            << where << ": member " << member.name << " missing or of the wrong type";
-    }
-}
-
-// Each item of a non-empty array has the members.
-void expectItems(const Json::Value& array, std::initializer_list<Member> members, const std::string& where) {
-    ASSERT_TRUE(array.isArray()) << where;
-    ASSERT_FALSE(array.empty()) << where;
-    for (Json::ArrayIndex i = 0; i < array.size(); ++i) {
-        expectShape(array[i], members, where + "[" + std::to_string(i) + "]");
-    }
-}
-
-const std::initializer_list<Member> kAlbumMembers = {
-    {"AlbumId", Kind::Text},   {"AlbumCode", Kind::Text},  {"albumDesp", Kind::Text}, {"Image", Kind::Text},
-    {"AlbumName", Kind::Text}, {"SingerName", Kind::Text}, {"SingerId", Kind::Text}};
-const std::initializer_list<Member> kSongMembers = {
-    {"SongSeq", Kind::Text},    {"DataType", Kind::Text}, {"ProductCode", Kind::Text},
-    {"Image", Kind::Text},      {"SongName", Kind::Text}, {"AlbumName", Kind::Text},
-    {"AlbumCode", Kind::Text},  {"AlbumId", Kind::Text},  {"href", Kind::Text},
-    {"SingerName", Kind::Text}, {"SingerId", Kind::Text}, {"SongCode", Kind::Text},
-    {"AlbumDesp", Kind::Text}};
-const std::initializer_list<Member> kSingerAlbumMembers = {
-    {"AlbumId", Kind::Text}, {"AlbumCode", Kind::Text}, {"AlbumName", Kind::Text}, {"AlbumDesp", Kind::Text},
-    {"Image", Kind::Text},   {"DataType", Kind::Text},  {"SingerName", Kind::Text}};
-const std::initializer_list<Member> kImageMembers = {
-    {"180X180TILES", Kind::Text},  {"180X180INTRO", Kind::Text}, {"150X150ALBUM", Kind::Text},
-    {"150X150ARTIST", Kind::Text}, {"150X150LIST", Kind::Text},  {"50X50ARTIST", Kind::Text},
-    {"180X180LIST", Kind::Text},   {"150X150INTRO", Kind::Text}};
 const std::set<std::string> kPictureMembers = {
     "Image",         "previewImg",  "imagecode",   "OutsideImage", "InsideImage",  "CrossBanner",
     "EventImage1",   "EventImage2", "EventImage3", "180X180TILES", "180X180INTRO", "150X150ALBUM",
     "150X150ARTIST", "150X150LIST", "50X50ARTIST", "180X180LIST",  "150X150INTRO"};
-
-// Percent-encodes as the client's URL encoder does.
-std::string encoded(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char buffer[4];
-            std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-            out += buffer;
-        }
-    }
-    return out;
-}
 
 class ServiceWireTest : public ::testing::Test {
 protected:
@@ -106,12 +36,12 @@ protected:
         m_client->set_read_timeout(20, 0);
 
         Json::Value guest =
-            get("/v1/login/?&servicecode=cantora&imei=356938035643809&useragent=" + encoded(kUserAgent));
+            get("/v1/login/?&servicecode=cantora&imei=356938035643809&useragent=" + urlEncoded(kUserAgent));
         m_guestCuid = guest["response"]["user"]["cuid"].asString();
         Json::Value member =
             get("/v1/login/?&servicecode=cantora&account=demo%40cantora.test&password=demo1234"
                 "&fbuserid=&fbemail=&useragent=" +
-                encoded(kUserAgent));
+                urlEncoded(kUserAgent));
         m_csid = std::to_string(member["response"]["service"]["csid"].asInt());
         m_deviceId = std::to_string(member["response"]["device"]["deviceid"].asInt());
         m_deviceCode = member["response"]["device"]["devicecode"].asString();
@@ -183,20 +113,20 @@ TEST_F(ServiceWireTest, EveryCatalogueReadAnswersTheMembersItsScreensRead) {
     const std::string session = "&csid=" + m_csid + "&cuid=" + m_cuid + "&deviceid=" + m_deviceId;
     Json::Value hot =
         get(catalogue("?act=getHotAlbum&csid=" + m_csid + "&deviceid=" + m_deviceId + "&limitcount="));
-    expectItems(hot["getHotAlbum"], kAlbumMembers, "getHotAlbum");
+    expectItems(hot["getHotAlbum"], kAlbumShape, "getHotAlbum");
     const Json::Value album = hot["getHotAlbum"][0];
 
     for (const char* language : {"01", "02", "03", "04", "05", "06", "07"}) {
         Json::Value answer = get(catalogue("?act=getNewAlbum&csid=" + m_csid + "&albumlang=" + language +
                                            "&deviceid=" + m_deviceId + "&limitcount=0"));
-        expectItems(answer["getNewAlbum"], kAlbumMembers, std::string("getNewAlbum ") + language);
+        expectItems(answer["getNewAlbum"], kAlbumShape, std::string("getNewAlbum ") + language);
         EXPECT_GE(answer["getNewAlbum"].size(), 30u) << language;
     }
 
     Json::Value songs = get(catalogue("?act=getAlbumSong&albumid=" + album["AlbumId"].asString() +
                                       "&albumcode=&csid=" + m_csid + "&cuid=" + m_cuid +
                                       "&deviceid=" + m_deviceId + "&ua=ap"));
-    expectItems(songs["getAlbumSong"], kSongMembers, "getAlbumSong");
+    expectItems(songs["getAlbumSong"], kSongShape, "getAlbumSong");
     Json::Value byCode =
         get(catalogue("?act=getAlbumSong&albumid=&albumcode=" + album["AlbumCode"].asString() +
                       "&csid=" + m_csid + "&cuid=" + m_cuid + "&deviceid=" + m_deviceId + "&ua=ap"));
@@ -205,59 +135,45 @@ TEST_F(ServiceWireTest, EveryCatalogueReadAnswersTheMembersItsScreensRead) {
     for (const char* chart : {"east", "west", "taiwan", "newsong", "radio", "billboard", "Oricon"}) {
         Json::Value answer =
             get(catalogue(std::string("?act=getBillingBroad&schannelcode=") + chart + session + "&ua=ap"));
-        expectItems(answer["getBillingBroad"], kSongMembers, std::string("getBillingBroad ") + chart);
+        expectItems(answer["getBillingBroad"], kSongShape, std::string("getBillingBroad ") + chart);
         EXPECT_GE(answer["getBillingBroad"].size(), 80u) << chart;
     }
 
     Json::Value info = get(catalogue("?act=getAlbumInfo&csid=" + m_csid + "&deviceid=" + m_deviceId +
                                      "&albumid=&albumcode=" + album["AlbumCode"].asString()));
-    expectItems(info["getAlbumInfo"],
-                {{"AlbumDesp", Kind::Text},
-                 {"AlbumName", Kind::Text},
-                 {"SingerName", Kind::Text},
-                 {"Image", Kind::Text}},
-                "getAlbumInfo");
+    expectItems(info["getAlbumInfo"], kAlbumInfoShape, "getAlbumInfo");
     EXPECT_EQ(album["AlbumName"], info["getAlbumInfo"][0]["AlbumName"]);
 
     Json::Value singerAlbums = get(catalogue("?act=getSingerAlbum&csid=" + m_csid +
                                              "&singerid=" + album["SingerId"].asString() + "&limitcount="));
-    expectItems(singerAlbums["getSingerAlbum"], kSingerAlbumMembers, "getSingerAlbum by id");
+    expectItems(singerAlbums["getSingerAlbum"], kSingerAlbumShape, "getSingerAlbum by id");
     expectShape(singerAlbums, {{"SingerDesp", Kind::Text}}, "getSingerAlbum");
     EXPECT_FALSE(singerAlbums["SingerDesp"].asString().empty());
 
     Json::Value search =
         get("/api/v1/search/multi?devicecode=" + m_deviceCode + "&userid=" + m_cuid + "&csid=" + m_csid +
             "&platformtype=ap&type=singer&start=0&limitcount=9&keyword=" +
-            encoded(album["SingerName"].asString()));
+            urlEncoded(album["SingerName"].asString()));
     std::string singerCode = search["response"]["singerlist"][0]["singercode"].asString();
     Json::Value bySingerCode =
         get(catalogue("?act=getSingerAlbum&csid=" + m_csid + "&singercode=" + singerCode));
-    expectItems(bySingerCode["getSingerAlbum"], kSingerAlbumMembers, "getSingerAlbum by code");
+    expectItems(bySingerCode["getSingerAlbum"], kSingerAlbumShape, "getSingerAlbum by code");
     EXPECT_EQ(singerAlbums["getSingerAlbum"], bySingerCode["getSingerAlbum"]);
 
     Json::Value lyrics = get(catalogue(
         "?act=MusicPlayInfo&csid=" + m_csid + "&albumcode=&albumid=" + album["AlbumId"].asString() +
         "&songcode=" + songs["getAlbumSong"][0]["SongCode"].asString() + "&deviceid=" + m_deviceId));
-    expectShape(lyrics, kImageMembers, "MusicPlayInfo");
+    expectShape(lyrics, kImageShape, "MusicPlayInfo");
     expectShape(lyrics, {{"SongText", Kind::Text}}, "MusicPlayInfo");
     EXPECT_FALSE(lyrics["SongText"].asString().empty());
 
     Json::Value singerPicture =
         get(catalogue("?act=SingerImage&csid=" + m_csid + "&SingerImage=&singercode=" + singerCode));
-    expectShape(singerPicture, kImageMembers, "SingerImage");
+    expectShape(singerPicture, kImageShape, "SingerImage");
     EXPECT_NE(std::string::npos, singerPicture["150X150ARTIST"].asString().find(".jpg"));
 
     Json::Value videos = get(catalogue("?act=getOnlineMV" + session + "&ua=ap&singerid=&limitcount=100"));
-    expectItems(videos["getOnlineMV"],
-                {{"Section", Kind::Text},
-                 {"ProductCode", Kind::Text},
-                 {"Image", Kind::Text},
-                 {"Length", Kind::Number},
-                 {"ProductName", Kind::Text},
-                 {"href", Kind::Text},
-                 {"SingerName", Kind::Text},
-                 {"SingerId", Kind::Number}},
-                "getOnlineMV");
+    expectItems(videos["getOnlineMV"], kMusicVideoShape, "getOnlineMV");
     EXPECT_EQ(100u, videos["getOnlineMV"].size());
     std::string videoSinger = std::to_string(videos["getOnlineMV"][0]["SingerId"].asInt());
     Json::Value singerVideos =
@@ -267,34 +183,11 @@ TEST_F(ServiceWireTest, EveryCatalogueReadAnswersTheMembersItsScreensRead) {
     }
 
     Json::Value concerts = get(catalogue("?act=getConcertList" + session + "&ua=ap"));
-    expectItems(concerts["concertList"],
-                {{"section", Kind::Text},
-                 {"productCode", Kind::Text},
-                 {"previewImg", Kind::Text},
-                 {"length", Kind::Number},
-                 {"productName", Kind::Text},
-                 {"url", Kind::Text},
-                 {"singerName", Kind::Text}},
-                "concertList");
+    expectItems(concerts["concertList"], kConcertShape, "concertList");
 
     Json::Value events = get(catalogue("?act=getPromoEvent&csid=" + m_csid + "&cuid=" + m_cuid +
                                        "&deviceid=1606&eventcode=&ua=ap"));
-    expectItems(events["getPromoEvent"],
-                {{"EventCode", Kind::Text},
-                 {"ServiceTitle", Kind::Text},
-                 {"EventType", Kind::Text},
-                 {"Title", Kind::Text},
-                 {"EventDate", Kind::Text},
-                 {"EventText", Kind::Text},
-                 {"OutsideImage", Kind::Text},
-                 {"InsideImage", Kind::Text},
-                 {"CrossBanner", Kind::Text},
-                 {"EventImage1", Kind::Text},
-                 {"EventImage2", Kind::Text},
-                 {"EventImage3", Kind::Text},
-                 {"EventPrize", Kind::Array},
-                 {"EventContent", Kind::Array}},
-                "getPromoEvent");
+    expectItems(events["getPromoEvent"], kEventShape, "getPromoEvent");
     std::set<std::string> codes;
     bool numericSinger = false, textSinger = false, noPrizes = false;
     for (const Json::Value& event : events["getPromoEvent"]) {
@@ -303,20 +196,7 @@ TEST_F(ServiceWireTest, EveryCatalogueReadAnswersTheMembersItsScreensRead) {
         for (const Json::Value& prize : event["EventPrize"]) {
             expectShape(prize, {{"PrizeText", Kind::Text}}, "EventPrize");
         }
-        expectItems(event["EventContent"],
-                    {{"ProductCode", Kind::Text},
-                     {"SongName", Kind::Text},
-                     {"AlbumCode", Kind::Text},
-                     {"SingerName", Kind::Text},
-                     {"SongCode", Kind::Text},
-                     {"AlbumDesp", Kind::Text},
-                     {"AlbumId", Kind::Text},
-                     {"ProductName", Kind::Text},
-                     {"Image", Kind::Text},
-                     {"Msg", Kind::Text},
-                     {"AlbumName", Kind::Text},
-                     {"href", Kind::Text},
-                     {"SingerId", Kind::TextOrNumber}},
+        expectItems(event["EventContent"], kEventContentShape,
                     "EventContent of " + event["EventCode"].asString());
         for (const Json::Value& content : event["EventContent"]) {
             numericSinger = numericSinger || content["SingerId"].isInt();
@@ -331,17 +211,12 @@ TEST_F(ServiceWireTest, EveryCatalogueReadAnswersTheMembersItsScreensRead) {
 
 TEST_F(ServiceWireTest, PlaylistOperationsAnswerTheirStatusTexts) {
     Json::Value lists = get(catalogue("?act=MultiPlayList&csid=" + m_csid + "&cuid=" + m_cuid));
-    expectItems(lists["getMyMultiPlayList"],
-                {{"PlayListId", Kind::Text},
-                 {"ListName", Kind::Text},
-                 {"ListDesp", Kind::Text},
-                 {"ListDesp2", Kind::Text}},
-                "getMyMultiPlayList");
+    expectItems(lists["getMyMultiPlayList"], kPlaylistShape, "getMyMultiPlayList");
     expectShape(lists, {{"MaxListCount", Kind::Number}}, "MultiPlayList");
 
     std::string name = "我的 & 歌單";
     Json::Value created = get(catalogue("?act=newMultiPlayList&csid=" + m_csid + "&cuid=" + m_cuid +
-                                        "&listname=" + encoded(name) + "&listdesp=" + encoded("")));
+                                        "&listname=" + urlEncoded(name) + "&listdesp=" + urlEncoded("")));
     EXPECT_EQ("SUCCESS", created["newMultiPlayList"].asString());
     expectShape(created, {{"getMyMultiPlayList", Kind::Array}, {"MaxListCount", Kind::Number}},
                 "newMultiPlayList");
@@ -370,16 +245,7 @@ TEST_F(ServiceWireTest, PlaylistOperationsAnswerTheirStatusTexts) {
 
     Json::Value mine = get(catalogue("?act=MyPlayList&csid=" + m_csid + "&cuid=" + m_cuid +
                                      "&deviceid=" + m_deviceId + "&playlistid=" + id + "&ua=ap"));
-    expectItems(mine["getMyPlayList"],
-                {{"AlbumId", Kind::Number},
-                 {"DataType", Kind::Text},
-                 {"ProductCode", Kind::Text},
-                 {"SongName", Kind::Text},
-                 {"href", Kind::Text},
-                 {"SingerName", Kind::Text},
-                 {"SingerId", Kind::Number},
-                 {"SongCode", Kind::Text}},
-                "getMyPlayList");
+    expectItems(mine["getMyPlayList"], kPlaylistSongShape, "getMyPlayList");
     EXPECT_EQ(3u, mine["getMyPlayList"].size());
 
     EXPECT_EQ(
@@ -388,8 +254,8 @@ TEST_F(ServiceWireTest, PlaylistOperationsAnswerTheirStatusTexts) {
                       "&products=" + songs[1]["ProductCode"].asString() + "&playlistid=" + id))["status"]
             .asString());
     EXPECT_EQ("SUCCESS: ", get(catalogue("?act=modifyMultiPlayList&cuid=" + m_cuid + "&playlistid=" + id +
-                                         "&listname=" + encoded("新名字") +
-                                         "&listdesp=" + encoded("")))["modifyMultiPlayList"]
+                                         "&listname=" + urlEncoded("新名字") +
+                                         "&listdesp=" + urlEncoded("")))["modifyMultiPlayList"]
                                .asString());
     EXPECT_EQ("SUCCESS",
               get(catalogue("?act=delMultiPlayList&playlistid=" + id + "&cuid=" + m_cuid))["delMultiPlayList"]
@@ -400,22 +266,25 @@ TEST_F(ServiceWireTest, PlaylistOperationsAnswerTheirStatusTexts) {
                                       .asString());
 }
 
+TEST_F(ServiceWireTest, RequestsThroughAProxyNameTheWholeAddressAndAreAnsweredTheSame) {
+    const std::string query = "?act=getHotAlbum&csid=" + m_csid + "&deviceid=" + m_deviceId + "&limitcount=3";
+    Json::Value direct = get(catalogue(query));
+    Json::Value proxied = get("http://127.0.0.1:" + std::to_string(m_service->port()) + catalogue(query));
+    EXPECT_EQ(direct, proxied);
+    EXPECT_EQ(3u, proxied["getHotAlbum"].size());
+    Json::Value guest = get("http://127.0.0.1:18480/v1/login/?&servicecode=cantora&imei=5&useragent=x");
+    EXPECT_EQ("0000000", guest["response"]["status"]["resultcode"].asString());
+}
+
 TEST_F(ServiceWireTest, SearchesAnswerTheirListsAndTotals) {
     Json::Value hot =
         get(catalogue("?act=getHotAlbum&csid=" + m_csid + "&deviceid=" + m_deviceId + "&limitcount=1"));
-    std::string keyword = encoded(hot["getHotAlbum"][0]["SingerName"].asString().substr(0, 3));
+    std::string keyword = urlEncoded(hot["getHotAlbum"][0]["SingerName"].asString().substr(0, 3));
     std::string prefix = "/api/v1/search/multi?devicecode=" + m_deviceCode + "&userid=" + m_cuid +
                          "&csid=" + m_csid + "&platformtype=ap";
-    const std::initializer_list<Member> singer = {
-        {"singercode", Kind::Text}, {"singername", Kind::Text}, {"imagecode", Kind::Text}};
-    const std::initializer_list<Member> album = {{"albumname", Kind::Text},
-                                                 {"albumcode", Kind::Text},
-                                                 {"imagecode", Kind::Text},
-                                                 {"singername", Kind::Text}};
-    const std::initializer_list<Member> song = {{"songname", Kind::Text},       {"songcode", Kind::Text},
-                                                {"singername", Kind::Text},     {"albumcode", Kind::Array},
-                                                {"albumcodelist", Kind::Array}, {"albumid", Kind::Text},
-                                                {"productcode", Kind::Text},    {"urllist", Kind::Array}};
+    const Shape& singer = kSearchSingerShape;
+    const Shape& album = kSearchAlbumShape;
+    const Shape& song = kSearchSongShape;
 
     Json::Value combined = get(prefix + "&start=0&limitcount=4&keyword=" + keyword)["response"];
     expectShape(
@@ -432,7 +301,7 @@ TEST_F(ServiceWireTest, SearchesAnswerTheirListsAndTotals) {
         const char* type;
         const char* list;
         const char* total;
-        std::initializer_list<Member> members;
+        Shape members;
     };
     const TypeCase types[] = {{"singer", "singerlist", "singernumfound", singer},
                               {"album", "albumlist", "albumnumfound", album},
@@ -456,7 +325,7 @@ TEST_F(ServiceWireTest, AccountRequestsInTheClientsFormAnswerResultCodes) {
         std::string target;
         const char* expected;
     };
-    const std::string agent = "&useragent=" + encoded(kUserAgent);
+    const std::string agent = "&useragent=" + urlEncoded(kUserAgent);
     const AccountCase cases[] = {
         {"guest", "/v1/login/?&servicecode=cantora&imei=12345" + agent, "0000000"},
         {"e-mail",
@@ -475,10 +344,10 @@ TEST_F(ServiceWireTest, AccountRequestsInTheClientsFormAnswerResultCodes) {
          "0071004"},
         {"create",
          "/v1/account/create?&servicecode=cantora&account=wire%40cantora.test&password=" +
-             encoded("p&ss#word") + agent,
+             urlEncoded("p&ss#word") + agent,
          "0000000"},
         {"sign in before activation",
-         "/v1/login/?&servicecode=cantora&account=wire%40cantora.test&password=" + encoded("p&ss#word") +
+         "/v1/login/?&servicecode=cantora&account=wire%40cantora.test&password=" + urlEncoded("p&ss#word") +
              "&fbuserid=&fbemail=" + agent,
          "0071003"},
         {"forgotten password", "/v1/account/forgotpassword?&account=demo%40cantora.test&servicecode=cantora",
@@ -490,8 +359,7 @@ TEST_F(ServiceWireTest, AccountRequestsInTheClientsFormAnswerResultCodes) {
     };
     for (const AccountCase& c : cases) {
         Json::Value answer = get(c.target);
-        expectShape(answer["response"]["status"], {{"resultcode", Kind::Text}, {"message", Kind::Text}},
-                    c.name);
+        expectShape(answer["response"]["status"], kAccountStatusShape, c.name);
         EXPECT_EQ(c.expected, answer["response"]["status"]["resultcode"].asString()) << c.name;
     }
 
@@ -507,15 +375,12 @@ TEST_F(ServiceWireTest, AccountRequestsInTheClientsFormAnswerResultCodes) {
     }
     ASSERT_FALSE(link.empty());
     EXPECT_EQ("0000000", get(localTarget(link))["response"]["status"]["resultcode"].asString());
-    Json::Value signedIn =
-        get("/v1/login/?&servicecode=cantora&account=wire%40cantora.test&password=" + encoded("p&ss#word") +
-            "&fbuserid=&fbemail=" + agent);
+    Json::Value signedIn = get("/v1/login/?&servicecode=cantora&account=wire%40cantora.test&password=" +
+                               urlEncoded("p&ss#word") + "&fbuserid=&fbemail=" + agent);
     EXPECT_EQ("0000000", signedIn["response"]["status"]["resultcode"].asString());
-    expectShape(signedIn["response"]["device"], {{"deviceid", Kind::Number}, {"devicecode", Kind::Text}},
-                "device");
+    expectShape(signedIn["response"]["device"], kDeviceShape, "device");
     expectShape(signedIn["response"]["service"], {{"csid", Kind::Number}}, "service");
-    expectShape(signedIn["response"]["user"],
-                {{"cuid", Kind::Text}, {"accounttype", Kind::Text}, {"email", Kind::Text}}, "user");
+    expectShape(signedIn["response"]["user"], kUserShape, "user");
     EXPECT_EQ("01", signedIn["response"]["user"]["accounttype"].asString());
 }
 
@@ -533,7 +398,7 @@ TEST_F(ServiceWireTest, EveryPictureAddressResolvesToAPictureAndEveryStreamPlays
                   "&songcode=&deviceid=1"));
     get(catalogue("?act=SingerImage&csid=1&SingerImage=&singercode=S010001"));
     get("/api/v1/search/multi?devicecode=x&userid=" + m_cuid +
-        "&csid=1&platformtype=ap&start=0&limitcount=4&keyword=" + encoded("的"));
+        "&csid=1&platformtype=ap&start=0&limitcount=4&keyword=" + urlEncoded("的"));
 
     bool gif = false, query = false;
     for (const std::string& address : m_pictures) {
