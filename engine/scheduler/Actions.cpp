@@ -27,11 +27,14 @@ MoveBy* MoveBy::create(float duration, const Point& delta) { return autoreleased
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_start = target->getPosition();
+    m_previous = m_start;
 }
 
 void MoveBy::update(float t) {
     if (m_target) {
-        m_target->setPosition(m_start + m_delta * t);
+        m_start = m_start + (m_target->getPosition() - m_previous);
+        m_previous = m_start + m_delta * t;
+        m_target->setPosition(m_previous);
     }
 }
 
@@ -44,6 +47,12 @@ void MoveTo::startWithTarget(Node* target) {
     m_delta = m_end - m_start;
 }
 
+void MoveTo::update(float t) {
+    if (m_target) {
+        m_target->setPosition(m_start + m_delta * t);
+    }
+}
+
 RotateBy* RotateBy::create(float duration, float degrees) {
     return autoreleased(new RotateBy(duration, degrees));
 }
@@ -51,11 +60,14 @@ RotateBy* RotateBy::create(float duration, float degrees) {
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_start = target->getRotation();
+    m_previous = m_start;
 }
 
 void RotateBy::update(float t) {
     if (m_target) {
-        m_target->setRotation(m_start + m_delta * t);
+        m_start += m_target->getRotation() - m_previous;
+        m_previous = m_start + m_delta * t;
+        m_target->setRotation(m_previous);
     }
 }
 
@@ -72,6 +84,12 @@ void RotateTo::startWithTarget(Node* target) {
         difference += 360;
     }
     m_delta = difference;
+}
+
+void RotateTo::update(float t) {
+    if (m_target) {
+        m_target->setRotation(m_start + m_delta * t);
+    }
 }
 
 ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }

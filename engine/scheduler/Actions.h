@@ -10,6 +10,8 @@
 
 namespace engine {
 
+// Relative actions take along what other actions changed meanwhile, so several of them on one
+// node add up; alone, each lands exactly on start + delta.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Point& delta);
@@ -19,13 +21,15 @@ public:
 protected:
     MoveBy(float duration, const Point& delta) : ActionInterval(duration), m_delta(delta) {}
     Point m_delta;
-    Point m_start;
+    Point m_start;      // moved along with changes made by others, so moves add up
+    Point m_previous;   // where this action last put the node
 };
 
 class MoveTo : public MoveBy {
 public:
     static MoveTo* create(float duration, const Point& position);
     void startWithTarget(Node* target) override;
+    void update(float t) override;
 
 private:
     MoveTo(float duration, const Point& position) : MoveBy(duration, Point()), m_end(position) {}
@@ -41,7 +45,8 @@ public:
 protected:
     RotateBy(float duration, float degrees) : ActionInterval(duration), m_delta(degrees) {}
     float m_delta;
-    float m_start = 0;
+    float m_start = 0;      // turned along with changes made by others, so turns add up
+    float m_previous = 0;   // the angle this action last set
 };
 
 // Turns the short way round to the given angle.
@@ -49,6 +54,7 @@ class RotateTo : public RotateBy {
 public:
     static RotateTo* create(float duration, float degrees);
     void startWithTarget(Node* target) override;
+    void update(float t) override;
 
 private:
     RotateTo(float duration, float degrees) : RotateBy(duration, 0), m_end(degrees) {}

@@ -79,6 +79,18 @@ TEST_F(ActionTest, RepeatForeverTurnsWithoutLosingTime) {
     EXPECT_EQ(probe->getNumberOfRunningActions(), 1u);
 }
 
+TEST_F(ActionTest, RelativeActionsOnOneNodeAddUp) {
+    probe->setPosition(0, 0);
+    probe->runAction(RepeatForever::create(RotateBy::create(2.0f, 360)));
+    probe->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
+    probe->runAction(MoveBy::create(1.0f, Point(10, 0)));
+    probe->runAction(MoveBy::create(1.0f, Point(0, 20)));
+    run(4, 0.25f);
+    EXPECT_NEAR(probe->getRotation(), 540, 1e-2) << "half a turn plus a whole one";
+    EXPECT_NEAR(probe->getPositionX(), 10, 1e-4);
+    EXPECT_NEAR(probe->getPositionY(), 20, 1e-4);
+}
+
 TEST_F(ActionTest, TagsFindAndStopActions) {
     Action* turning = RepeatForever::create(RotateBy::create(1.0f, 10));
     turning->setTag(4);
