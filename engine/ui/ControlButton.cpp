@@ -12,6 +12,9 @@ constexpr float kZoomDuration = 0.05f;
 constexpr float kHighlightedZoom = 1.1f;
 const char* const kDefaultTitleFont = "Helvetica";
 constexpr float kDefaultTitleSize = 12;
+// Room kept around a title that is larger than the button.
+constexpr float kTitleMarginH = 24;
+constexpr float kTitleMarginV = 12;
 
 }  // namespace
 
@@ -86,12 +89,6 @@ Color3B ControlButton::getTitleColorForState(ControlState state) const {
 
 void ControlButton::setPreferredSize(const Size& size) {
     m_preferredSize = size;
-    needsLayout();
-}
-
-void ControlButton::setMargins(float horizontal, float vertical) {
-    m_marginH = horizontal;
-    m_marginV = vertical;
     needsLayout();
 }
 
@@ -171,8 +168,8 @@ void ControlButton::needsLayout() {
     }
     if (!m_titleLabel->getString().empty()) {
         const Size& title = m_titleLabel->getContentSize();
-        size.width = std::max(size.width, title.width + 2 * m_marginH);
-        size.height = std::max(size.height, title.height + 2 * m_marginV);
+        size.width = std::max(size.width, title.width + 2 * kTitleMarginH);
+        size.height = std::max(size.height, title.height + 2 * kTitleMarginV);
     }
     setContentSize(size);
     Point middle(size.width / 2, size.height / 2);

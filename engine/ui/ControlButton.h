@@ -35,10 +35,8 @@ public:
 
     void setPreferredSize(const Size& size);
     const Size& getPreferredSize() const { return m_preferredSize; }
-    void setMargins(float horizontal, float vertical);
     void setZoomOnTouchDown(bool zoom) { m_zoomOnTouchDown = zoom; }
     bool getZoomOnTouchDown() const { return m_zoomOnTouchDown; }
-    bool isPushed() const { return m_pushed; }
 
     void setHighlighted(bool highlighted) override;
 
@@ -60,8 +58,6 @@ private:
     std::map<ControlState, Color3B> m_titleColors;
     Scale9Sprite* m_shownBackground = nullptr;  // one of m_backgrounds
     Size m_preferredSize;
-    float m_marginH = 24;
-    float m_marginV = 12;
     bool m_zoomOnTouchDown = true;
     bool m_pushed = false;
     bool m_inLayout = false;

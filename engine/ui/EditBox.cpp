@@ -135,11 +135,6 @@ void EditBox::setPlaceholderFontColor(const Color3B& color) {
     updateDisplay();
 }
 
-void EditBox::setFont(const std::string& fontName, float fontSize) {
-    m_displayLabel->setFontName(fontName);
-    m_displayLabel->setFontSize(fontSize);
-}
-
 void EditBox::setInputFlag(EditBoxInputFlag flag) {
     m_inputFlag = flag;
     updateDisplay();

@@ -60,7 +60,6 @@ public:
     void setFontColor(const Color3B& color);
     const Color3B& getFontColor() const { return m_fontColor; }
     void setPlaceholderFontColor(const Color3B& color);
-    void setFont(const std::string& fontName, float fontSize);
     // Characters (not bytes) the user may type; 0 or less means no limit.
     void setMaxLength(int maxLength) { m_maxLength = maxLength; }
     int getMaxLength() const { return m_maxLength; }

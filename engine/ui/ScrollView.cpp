@@ -162,15 +162,6 @@ Rect ScrollView::getViewRect() const {
     return nodeToWorldTransform().apply(Rect(Point(), m_viewSize));
 }
 
-bool ScrollView::isNodeVisible(const Node* node) const {
-    Point offset = getContentOffset();
-    float scaleX = m_container->getScaleX();
-    float scaleY = m_container->getScaleY();
-    Rect visible(-offset.x / scaleX, -offset.y / scaleY, m_viewSize.width / scaleX,
-                 m_viewSize.height / scaleY);
-    return visible.intersectsRect(node->boundingBox());
-}
-
 void ScrollView::addChild(Node* child, int zOrder, int tag) {
     if (child == m_container.get()) {
         Layer::addChild(child, zOrder, tag);

@@ -78,8 +78,6 @@ public:
     bool isTouchMoved() const { return m_touchMoved; }
     // The view's rectangle in world space.
     Rect getViewRect() const;
-    // True when the node's box (in the container) overlaps the visible part of the content.
-    bool isNodeVisible(const Node* node) const;
 
     // Children other than the container go into the container.
     using Node::addChild;
