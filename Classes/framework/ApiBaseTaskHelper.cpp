@@ -1,5 +1,6 @@
 #include "framework/ApiBaseTaskHelper.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -13,13 +14,15 @@ bool ApiBaseTaskHelper::s_bShowLog = false;
 
 namespace {
 
-bool isPasswordKeyAt(const std::string& url, size_t start) {
-    static const std::string kKey = "password=";
-    if (url.size() - start < kKey.size()) {
+const std::string kPasswordKey = "password=";
+
+// True when a query key named "password" (any case) starts at `position`.
+bool isPasswordKeyAt(const std::string& url, size_t position) {
+    if (url.size() - position < kPasswordKey.size()) {
         return false;
     }
-    for (size_t i = 0; i < kKey.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[start + i])) != kKey[i]) {
+    for (size_t i = 0; i < kPasswordKey.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[position + i])) != kPasswordKey[i]) {
             return false;
         }
     }
@@ -30,31 +33,23 @@ bool isPasswordKeyAt(const std::string& url, size_t start) {
 
 std::string ApiBaseTaskHelper::LogUrl(const std::string& url) {
     std::string masked;
-    masked.reserve(url.size());
-    size_t position = 0;
-    while (position < url.size()) {
-        size_t keyStart = url.find_first_of("?&", position);
-        if (keyStart == std::string::npos) {
-            masked.append(url, position, std::string::npos);
-            break;
+    size_t copied = 0;  // url[0, copied) is in `masked`
+    for (size_t delimiter = url.find_first_of("?&"); delimiter != std::string::npos;
+         delimiter = url.find_first_of("?&", delimiter + 1)) {
+        size_t keyStart = delimiter + 1;
+        // A "?" inside a value already masked starts no key.
+        if (keyStart < copied || !isPasswordKeyAt(url, keyStart)) {
+            continue;
         }
-        ++keyStart;
-        masked.append(url, position, keyStart - position);
-        position = keyStart;
-        if (isPasswordKeyAt(url, keyStart)) {
-            size_t valueStart = keyStart + 9;
-            size_t valueEnd = url.find_first_of("&#", valueStart);
-            if (valueEnd == std::string::npos) {
-                valueEnd = url.size();
-            }
-            masked.append(url, keyStart, 9);
-            if (valueEnd > valueStart) {
-                masked += "***";
-            }
-            position = valueEnd;
+        size_t valueStart = keyStart + kPasswordKey.size();
+        size_t valueEnd = std::min(url.find_first_of("&#", valueStart), url.size());
+        masked.append(url, copied, valueStart - copied);
+        if (valueEnd > valueStart) {
+            masked += "***";
         }
+        copied = valueEnd;
     }
-    return masked;
+    return masked.append(url, copied, std::string::npos);
 }
 
 int ApiBaseTaskHelper::PrepareTask(bool force, unsigned int cacheMinutes, const std::string& key,

@@ -277,6 +277,7 @@ TEST_F(ApiBaseTaskHelperTest, LoggedUrlsMaskThePassword) {
         {"http://h/x?oldpassword=keep&a=1", "http://h/x?oldpassword=keep&a=1"},
         {"http://h/password=path?a=1", "http://h/password=path?a=1"},
         {"http://h/x?a=1&password=one&password=two", "http://h/x?a=1&password=***&password=***"},
+        {"http://h/x?password=a?password=b&c=1", "http://h/x?password=***&c=1"},
     };
     for (const MaskCase& c : cases) {
         EXPECT_EQ(ApiBaseTaskHelper::LogUrl(c.url), c.expected) << c.url;

@@ -88,7 +88,7 @@ protected:
             EXPECT_EQ(m_proxy.receivedCount(), received);
         } else {
             EXPECT_EQ(info.size(), entriesBefore);  // nothing stored
-            run(c.call);  // asked again: the service is asked again
+            run(c.call);                            // asked again: the service is asked again
         }
     }
 
