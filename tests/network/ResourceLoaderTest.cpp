@@ -40,7 +40,7 @@ class ResourceLoaderTest : public NetworkFixture {
 protected:
     void SetUp() override {
         NetworkFixture::SetUp();
-        TaskDataCache::SetClock([] { return kNow; });
+        TaskDataCache::SetClock([this] { return m_now; });
         m_host.define("com/larimo/lmcode/lib/LmCodeHelper", "doGifConverPng", "(Ljava/lang/String;)V");
         m_scene = runNewScene();
     }
@@ -59,6 +59,7 @@ protected:
         return writablePath() + "data/" + FUtils::Codec::md5(url) + extension;
     }
 
+    std::time_t m_now = kNow;
     engine::JniHelperTestHost m_host;
     LoopbackServer m_server;
     engine::RefPtr<engine::Scene> m_scene;
@@ -192,6 +193,27 @@ TEST_F(ResourceLoaderTest, AnswerForAnotherPictureKeepsWaitingRequestsOfThisOne)
     ApiResourceLoader::doGetImage(current, screen->handler(), sprite(), slow);
     ASSERT_TRUE(stepUntil([&] { return idle(); }));
     ASSERT_EQ(m_results.size(), 2u);
+    EXPECT_EQ(m_server.receivedCount(), 2u);
+}
+
+TEST_F(ResourceLoaderTest, PictureOlderThanFourteenDaysGoesAtTheNextStart) {
+    m_server.setDefaultAnswer({200, tinyPng(), "image/png", 0});
+    auto screen = PictureScreen::make(&m_results, "screen");
+    ApiResourceLoader::doGetImage(m_scene, screen->handler(), sprite(), m_server.url("/old/cover.png"));
+    ASSERT_TRUE(stepUntil([&] { return m_results.size() == 1; }));
+    const std::string path = m_results[0].value.path;
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    m_now = kNow + 14 * 24 * 3600 - 1;  // still within its lifetime
+    TaskDataCache::LoadCacheInfo();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    m_now = kNow + 15 * 24 * 3600;
+    TaskDataCache::LoadCacheInfo();
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // Shown again: fetched again.
+    ApiResourceLoader::doGetImage(m_scene, screen->handler(), sprite(), m_server.url("/old/cover.png"));
+    ASSERT_TRUE(stepUntil([&] { return m_results.size() == 2; }));
     EXPECT_EQ(m_server.receivedCount(), 2u);
 }
 
