@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "catalogue/CatalogueGenerator.h"
+#include "db/SqliteTransaction.h"
 
 namespace service {
 

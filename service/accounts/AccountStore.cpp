@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "db/SqliteDatabase.h"
+#include "db/SqliteTransaction.h"
 
 namespace service {
 

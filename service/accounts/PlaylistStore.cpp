@@ -3,6 +3,7 @@
 #include <set>
 
 #include "db/SqliteDatabase.h"
+#include "db/SqliteTransaction.h"
 
 namespace service {
 

@@ -41,23 +41,4 @@ int SqliteDatabase::changes() const {
     return sqlite3_changes(m_db);
 }
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db) {
-    m_db.execute("BEGIN IMMEDIATE");
-}
-
-SqliteTransaction::~SqliteTransaction() {
-    if (!m_done) {
-        try {
-            m_db.execute("ROLLBACK");
-        } catch (const std::exception&) {
-            // The transaction is already gone (SQLite rolls back on some errors by itself).
-        }
-    }
-}
-
-void SqliteTransaction::commit() {
-    m_db.execute("COMMIT");
-    m_done = true;
-}
-
 }  // namespace service

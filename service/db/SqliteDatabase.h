@@ -26,18 +26,4 @@ private:
     sqlite3* m_db;
 };
 
-// Commits when commit() is called; rolls back when it goes out of scope without.
-class SqliteTransaction {
-public:
-    explicit SqliteTransaction(SqliteDatabase& db);
-    SqliteTransaction(const SqliteTransaction&) = delete;
-    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
-    ~SqliteTransaction();
-    void commit();
-
-private:
-    SqliteDatabase& m_db;
-    bool m_done = false;
-};
-
 }  // namespace service

@@ -7,6 +7,7 @@
 
 #include "catalogue/CatalogueGenerator.h"
 #include "db/SqliteDatabase.h"
+#include "db/SqliteTransaction.h"
 
 namespace service {
 namespace {
