@@ -110,6 +110,11 @@ void dropConnection(const httplib::Request& request, int serverPort) {
     }
 }
 
+// host:port as it goes into an address; an IPv6 host is bracketed.
+std::string hostAndPort(const std::string& host, int port) {
+    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 }  // namespace
 
 struct CatalogueService::Server {
@@ -136,7 +141,7 @@ struct CatalogueService::Server {
             "[A-Za-z0-9.\\-]+(:[0-9]{1,5})?|\\[[0-9a-fA-F:]+\\](:[0-9]{1,5})?");
         std::string host = request.get_header_value("Host");
         if (!std::regex_match(host, kPlainHost)) {
-            host = options.host + ":" + std::to_string(boundPort);
+            host = hostAndPort(options.host, boundPort);
         }
         return MediaLinks("http://" + host);
     }
@@ -368,7 +373,7 @@ int CatalogueService::port() const {
 }
 
 std::string CatalogueService::baseUrl() const {
-    return "http://" + m_server->options.host + ":" + std::to_string(m_server->boundPort);
+    return "http://" + hostAndPort(m_server->options.host, m_server->boundPort);
 }
 
 FaultSwitches& CatalogueService::faults() {
