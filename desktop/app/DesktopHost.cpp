@@ -102,4 +102,8 @@ void DesktopHost::injectInput(const FrontEndEvent& event) {
     m_frontEnd->inject(event);
 }
 
+bool DesktopHost::saveScreenshot(const std::string& pngPath) {
+    return m_frontEnd->saveScreenshot(*m_renderer, pngPath);
+}
+
 }  // namespace desktop

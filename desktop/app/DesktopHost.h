@@ -33,7 +33,7 @@ public:
     void requestExit() { m_exitRequested = true; }
 
     void injectInput(const FrontEndEvent& event) override;
-    const engine::Renderer& lastFrame() const override { return *m_renderer; }
+    bool saveScreenshot(const std::string& pngPath) override;
 
     const DesktopOptions& options() const { return m_options; }
     AppLifecycle& lifecycle() { return m_lifecycle; }

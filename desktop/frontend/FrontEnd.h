@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "desktop/frontend/FrontEndEvent.h"
 
 namespace engine {
@@ -23,6 +25,9 @@ public:
     virtual void present(const engine::Renderer& renderer) = 0;
     // Queues input as if the user had given it; delivered at the next pumpEvents().
     virtual void inject(const FrontEndEvent& event) = 0;
+    // Saves what was last shown as a PNG of the frame size: the window's own pixels, or the
+    // renderer's image when there is no window.
+    virtual bool saveScreenshot(const engine::Renderer& renderer, const std::string& pngPath) = 0;
 };
 
 }  // namespace desktop

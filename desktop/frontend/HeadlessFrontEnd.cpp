@@ -1,6 +1,7 @@
 #include "desktop/frontend/HeadlessFrontEnd.h"
 
 #include "desktop/frontend/InputRouter.h"
+#include "engine/render/Renderer.h"
 
 namespace desktop {
 
@@ -11,6 +12,10 @@ bool HeadlessFrontEnd::pumpEvents(InputRouter& router) {
         router.handle(event);
     }
     return true;
+}
+
+bool HeadlessFrontEnd::saveScreenshot(const engine::Renderer& renderer, const std::string& pngPath) {
+    return renderer.savePng(pngPath);
 }
 
 }  // namespace desktop

@@ -13,6 +13,7 @@ public:
     bool pumpEvents(InputRouter& router) override;
     void present(const engine::Renderer&) override {}
     void inject(const FrontEndEvent& event) override { m_pending.push_back(event); }
+    bool saveScreenshot(const engine::Renderer& renderer, const std::string& pngPath) override;
 
 private:
     std::deque<FrontEndEvent> m_pending;

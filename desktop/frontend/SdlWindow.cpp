@@ -61,10 +61,11 @@ bool SdlWindow::open(const std::string& title, int frameWidth, int frameHeight, 
         error = SDL_GetError();
         return false;
     }
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer) {
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    // Each frame is one copy of the engine's image to the window: SDL's software renderer does
+    // that anywhere, a virtual X server included, without loading a GL driver (not even for the
+    // window's own framebuffer).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer) {
         error = SDL_GetError();
         return false;
@@ -163,6 +164,20 @@ void SdlWindow::present(const engine::Renderer& renderer) {
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
     SDL_RenderPresent(m_renderer);
+}
+
+bool SdlWindow::saveScreenshot(const engine::Renderer& renderer, const std::string& pngPath) {
+    // Read back what the window shows, so a screenshot proves the frame reached the screen.
+    cairo_surface_t* shot =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, renderer.frameWidth(), renderer.frameHeight());
+    cairo_surface_flush(shot);
+    bool read =
+        SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                             cairo_image_surface_get_data(shot), cairo_image_surface_get_stride(shot)) == 0;
+    cairo_surface_mark_dirty(shot);
+    bool written = read && cairo_surface_write_to_png(shot, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(shot);
+    return written;
 }
 
 void SdlWindow::inject(const FrontEndEvent& event) {

@@ -29,6 +29,7 @@ public:
     bool pumpEvents(InputRouter& router) override;
     void present(const engine::Renderer& renderer) override;
     void inject(const FrontEndEvent& event) override;
+    bool saveScreenshot(const engine::Renderer& renderer, const std::string& pngPath) override;
 
 private:
     void translate(const SDL_Event& event, InputRouter& router);

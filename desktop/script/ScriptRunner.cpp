@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "desktop/script/NodeTreeDump.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -274,7 +273,7 @@ bool ScriptRunner::perform(ScriptHost& host, const Command& command, double fram
             return true;
         case Kind::Screenshot:
             step.framesAfter = 0;
-            if (!host.lastFrame().savePng(command.text)) {
+            if (!host.saveScreenshot(command.text)) {
                 error = "cannot write " + command.text;
                 return false;
             }

@@ -6,19 +6,15 @@
 #include "desktop/frontend/FrontEndEvent.h"
 #include "engine/base/Geometry.h"
 
-namespace engine {
-class Renderer;
-}
-
 namespace desktop {
 
-// What a scripted run acts on: the front end that takes input as if the user gave it, and the
-// renderer whose last frame a screenshot saves.
+// What a scripted run acts on: the front end that takes input as if the user gave it and shows
+// the frames a screenshot saves.
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
     virtual void injectInput(const FrontEndEvent& event) = 0;
-    virtual const engine::Renderer& lastFrame() const = 0;
+    virtual bool saveScreenshot(const std::string& pngPath) = 0;  // the frame last shown
 };
 
 // Runs a plain-text script of user actions between frames, one command a line ('#' starts a
@@ -31,7 +27,7 @@ public:
 //   enter                       the return key of the keyboard
 //   back | menu                 the phone's keys
 //   wait SECONDS                lets that much engine time pass, in whole frames
-//   screenshot FILE.png         saves the last frame
+//   screenshot FILE.png         saves the frame last shown
 //   dump FILE.json              saves the running scene's node tree
 //   minimise | restore          sends the application to the background and back
 class ScriptRunner {

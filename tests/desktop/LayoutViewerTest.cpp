@@ -1,5 +1,4 @@
 // The --layout mode: a layout file built by the scene builder, driven by a script.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ProbeResources.h"
 #include "desktop/app/DesktopHost.h"
 #include "desktop/app/LayoutViewerApp.h"
 #include "engine/base/Log.h"
@@ -20,16 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void writePng(const fs::path& path, int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* context = cairo_create(surface);
-    cairo_set_source_rgb(context, 0.9, 0.4, 0.1);
-    cairo_paint(context);
-    cairo_destroy(context);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-}
 
 const engine::Node* findNamed(const engine::Node* node, const std::string& name) {
     if (node->getName() == name) {
@@ -49,24 +39,8 @@ protected:
         directory =
             fs::temp_directory_path() / ("cantora-layout-" + std::to_string(::getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory / "LM");
+        writeProbeResources(directory);
         fs::create_directories(directory / "writable");
-        writePng(directory / "LM" / "button.png", 120, 60);
-        std::ofstream(directory / "HelloWorldProj.xml")
-            << "<HelloWorldProj><Option AnimationInterval=\"30\"><DesignSize Width=\"640\" Height=\"960\"/>"
-               "</Option></HelloWorldProj>";
-        std::ofstream(directory / "LM" / "Probe.xml")
-            << "<Probe><Layer>"
-               "<okButton Type=\"ControlButton\" NormalImage=\"button.png\" HighlightedImage=\"button.png\""
-               " PosX=\"100\" PosY=\"100\" Width=\"120\" Height=\"60\"/>"
-               "<playItem Type=\"MenuItemImage\" NormalImage=\"button.png\" PosX=\"400\" PosY=\"700\""
-               " Width=\"120\" Height=\"60\"/>"
-               "<searchBox Type=\"EditBox\" BackgroundImage=\"button.png\" PosX=\"100\" PosY=\"400\""
-               " Width=\"300\" Height=\"50\" MaxLength=\"10\"/>"
-               "<title Type=\"LabelTTF\" Text=\"新歌\" FontSize=\"30\" PosX=\"200\" PosY=\"850\" "
-               "Width=\"200\""
-               " Height=\"40\"/>"
-               "</Layer></Probe>";
         engine::FileUtils::getInstance()->setWritablePathForTesting((directory / "writable").string());
         engine::FileUtils::getInstance()->setSearchPaths({});
         options.headless = true;

@@ -20,7 +20,7 @@ constexpr double kFrame = 1.0 / 60;
 class RecordingHost : public desktop::ScriptHost {
 public:
     void injectInput(const FrontEndEvent& event) override { frames.back().push_back(event); }
-    const engine::Renderer& lastFrame() const override { return renderer; }
+    bool saveScreenshot(const std::string& pngPath) override { return renderer.savePng(pngPath); }
 
     std::vector<std::vector<FrontEndEvent>> frames{{}};
     engine::Renderer renderer{8, 8};
