@@ -12,7 +12,7 @@ class HostCallbacks {
 public:
     using VolumeHandler = engine::Handler<int>;
     using PreparedHandler = engine::Handler<int, int>;
-    using TimeHandler = engine::Handler<int>;  // milliseconds
+    using TimeHandler = engine::Handler<int>;  // seconds of playback
     using SignInHandler = engine::Handler<bool, const std::string&, const std::string&>;
 
     static HostCallbacks& getInstance();
@@ -23,7 +23,7 @@ public:
 
     void fireVolume(int volume) const { m_volume(volume); }
     void firePrepared(int first, int second) const { m_prepared(first, second); }
-    void fireTime(int milliseconds) const { m_time(milliseconds); }
+    void fireTime(int seconds) const { m_time(seconds); }
     void fireSignIn(bool success, const std::string& first, const std::string& second) const {
         m_signIn(success, first, second);
     }

@@ -39,8 +39,8 @@ void nativeMediaPlayerPreparedDone(int first, int second) {
     onEngineThread([first, second] { HostCallbacks::getInstance().firePrepared(first, second); });
 }
 
-void nativeMediaCurrentTime(int milliseconds) {
-    onEngineThread([milliseconds] { HostCallbacks::getInstance().fireTime(milliseconds); });
+void nativeMediaCurrentTime(int seconds) {
+    onEngineThread([seconds] { HostCallbacks::getInstance().fireTime(seconds); });
 }
 
 void nativeFBLoginUserData(bool success, const std::string& first, const std::string& second) {

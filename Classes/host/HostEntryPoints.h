@@ -11,7 +11,7 @@ namespace HostEntryPoints {
 
 void nativeGetVolume(int volume);                           // fires the volume slot
 void nativeMediaPlayerPreparedDone(int first, int second);  // fires the player-prepared slot
-void nativeMediaCurrentTime(int milliseconds);              // fires the player-time slot
+void nativeMediaCurrentTime(int seconds);                   // fires the player-time slot
 void nativeFBLoginUserData(bool success, const std::string& first, const std::string& second);
 
 // The media service's notification text, at most kNotificationInfoMaxBytes bytes of it, cut at a

@@ -30,8 +30,8 @@ void pauseMediaPlayerJNI() {
     HostMethods::call(HostMethods::kPauseMediaPlayer);
 }
 
-void setSeekTimeJNI(int milliseconds) {
-    HostMethods::call(HostMethods::kSetSeekTime, {JniValue(milliseconds)});
+void setSeekTimeJNI(int seconds) {
+    HostMethods::call(HostMethods::kSetSeekTime, {JniValue(seconds)});
 }
 
 void setMediaPlayerPreparedDoneCallbackJNI(HostCallbacks::PreparedHandler onPrepared,

@@ -21,7 +21,7 @@ int getMaxVolumeJNI();
 void setMediaPlayerDataSourceJNI(const char* url, bool flagA, bool flagB);
 void startMediaPlayerJNI();
 void pauseMediaPlayerJNI();
-void setSeekTimeJNI(int milliseconds);
+void setSeekTimeJNI(int seconds);
 // Fills the player-prepared and player-time slots; the host is not called.
 void setMediaPlayerPreparedDoneCallbackJNI(HostCallbacks::PreparedHandler onPrepared,
                                            HostCallbacks::TimeHandler onTime);

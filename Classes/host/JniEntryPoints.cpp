@@ -34,8 +34,8 @@ JNIEXPORT void JNICALL Java_com_larimo_zadivezar_Portal_nativeMediaPlayerPrepare
 }
 
 JNIEXPORT void JNICALL Java_com_larimo_zadivezar_Portal_nativeMediaCurrentTime(JNIEnv*, jobject,
-                                                                               jint milliseconds) {
-    HostEntryPoints::nativeMediaCurrentTime(milliseconds);
+                                                                               jint seconds) {
+    HostEntryPoints::nativeMediaCurrentTime(seconds);
 }
 
 JNIEXPORT void JNICALL Java_com_larimo_zadivezar_Portal_nativeFBLoginUserData(JNIEnv* env, jobject,

@@ -20,7 +20,7 @@ JNIEXPORT void JNICALL Java_com_larimo_zadivezar_Portal_nativeMediaPlayerPrepare
                                                                                       jint first,
                                                                                       jint second);
 JNIEXPORT void JNICALL Java_com_larimo_zadivezar_Portal_nativeMediaCurrentTime(JNIEnv* env, jobject self,
-                                                                               jint milliseconds);
+                                                                               jint seconds);
 JNIEXPORT void JNICALL Java_com_larimo_zadivezar_Portal_nativeFBLoginUserData(JNIEnv* env, jobject self,
                                                                               jboolean success, jstring first,
                                                                               jstring second);

@@ -20,7 +20,7 @@ class Receiver : public engine::Ref {
 public:
     void onVolume(int volume) { volumes.push_back(volume); }
     void onPrepared(int first, int second) { prepared.emplace_back(first, second); }
-    void onTime(int milliseconds) { times.push_back(milliseconds); }
+    void onTime(int seconds) { times.push_back(seconds); }
     void onSignedIn(bool success, const std::string& first, const std::string& second) {
         signIns.push_back((success ? "ok:" : "failed:") + first + "," + second);
     }
@@ -97,11 +97,11 @@ TEST_F(HostEntryPointsTest, SlotIsFilledBeforeTheHostIsCalled) {
 TEST_F(HostEntryPointsTest, PlayerSlotsFireWithTheirValues) {
     auto player = newReceiver();
     setMediaPlayerPreparedDoneCallbackJNI(player.get(), &Receiver::onPrepared, &Receiver::onTime);
-    HostEntryPoints::nativeMediaPlayerPreparedDone(1, 245000);
+    HostEntryPoints::nativeMediaPlayerPreparedDone(1, 245);
     HostEntryPoints::nativeMediaCurrentTime(1500);
     HostEntryPoints::nativeMediaCurrentTime(2500);
     stepFrame();
-    EXPECT_EQ(player->prepared, (std::vector<std::pair<int, int>>{{1, 245000}}));
+    EXPECT_EQ(player->prepared, (std::vector<std::pair<int, int>>{{1, 245}}));
     EXPECT_EQ(player->times, (std::vector<int>{1500, 2500}));
 }
 

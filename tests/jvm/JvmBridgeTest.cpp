@@ -117,8 +117,8 @@ TEST_F(JvmBridgeTest, EveryOutgoingCallArrivesWithItsArgumentsAndItsResultComesB
          "setMediaPlayerDataSource(http://127.0.0.1:18480/s.mp3?uid=9, true, false)", JniValue()},
         {[] { return startMediaPlayerJNI(), JniValue(); }, "startMediaPlayer()", JniValue()},
         {[] { return pauseMediaPlayerJNI(), JniValue(); }, "pauseMediaPlayer()", JniValue()},
-        {[] { return setSeekTimeJNI(61500), JniValue(); }, "setSeekTime(61500)", JniValue()},
-        {[] { return JniValue(syncEndTimeJNI()); }, "syncEndTime()", JniValue(245000)},
+        {[] { return setSeekTimeJNI(61), JniValue(); }, "setSeekTime(61)", JniValue()},
+        {[] { return JniValue(syncEndTimeJNI()); }, "syncEndTime()", JniValue(245)},
         {[&] { return sentVideoListJNI("a", kSong.c_str(), kNull, kNote.c_str()), JniValue(); },
          "sentVideoList(a, \xE6\xAD\x8C, , \xF0\x9F\x8E\xB5)", JniValue()},
         {[&] { return JniValue(getStringWithEllipsisJNI(title.c_str(), 120, 24, true)); },
@@ -187,7 +187,7 @@ public:
     void onPrepared(int first, int second) {
         log.push_back("prepared " + std::to_string(first) + " " + std::to_string(second));
     }
-    void onTime(int milliseconds) { log.push_back("time " + std::to_string(milliseconds)); }
+    void onTime(int seconds) { log.push_back("time " + std::to_string(seconds)); }
     void onSignedIn(bool success, const std::string& first, const std::string& second) {
         log.push_back(std::string("sign-in ") + (success ? "true" : "false") + " [" + first + "] [" + second +
                       "]");
@@ -215,8 +215,8 @@ TEST_F(JvmBridgeTest, EveryEntryPointCalledFromJavaReachesItsReceiverWithConvert
 
     EXPECT_EQ(receiver->log, (std::vector<std::string>{
                                  "volume 12",
-                                 "prepared 1 245000",
-                                 "time 61500",
+                                 "prepared 1 245",
+                                 "time 61",
                                  "sign-in true [uid-" + kSong + "] [someone@" + kNote + ".example]",
                                  "sign-in false [] []",
                              }));

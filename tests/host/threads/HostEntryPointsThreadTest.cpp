@@ -16,8 +16,8 @@ namespace {
 // Records each delivery and the thread it arrived on.
 class PlayerReceiver : public engine::Ref {
 public:
-    void onTime(int milliseconds) {
-        times.push_back(milliseconds);
+    void onTime(int seconds) {
+        times.push_back(seconds);
         threads.push_back(std::this_thread::get_id());
     }
     void onPrepared(int first, int second) {

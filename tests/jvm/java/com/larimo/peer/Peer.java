@@ -19,8 +19,8 @@ public final class Peer {
     public static String callEveryEntryPoint() {
         Portal portal = new Portal();
         portal.nativeGetVolume(12);
-        portal.nativeMediaPlayerPreparedDone(1, 245000);
-        portal.nativeMediaCurrentTime(61500);
+        portal.nativeMediaPlayerPreparedDone(1, 245);
+        portal.nativeMediaCurrentTime(61);
         portal.nativeFBLoginUserData(true, "uid-\u6b4c", "someone@\ud83c\udfb5.example");
         portal.nativeFBLoginUserData(false, null, "");
         new LmPushManager().nativePushNotificationObtainDeviceToken("token-\u00e9");

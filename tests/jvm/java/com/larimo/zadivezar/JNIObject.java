@@ -26,11 +26,11 @@ public final class JNIObject {
 
     public static void pauseMediaPlayer() { Calls.record("pauseMediaPlayer"); }
 
-    public static void setSeekTime(int milliseconds) { Calls.record("setSeekTime", milliseconds); }
+    public static void setSeekTime(int seconds) { Calls.record("setSeekTime", seconds); }
 
     public static int syncEndTime() {
         Calls.record("syncEndTime");
-        return 245000;
+        return 245;
     }
 
     public static void sentVideoList(String a, String b, String c, String d) {

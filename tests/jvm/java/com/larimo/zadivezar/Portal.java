@@ -4,6 +4,6 @@ package com.larimo.zadivezar;
 public class Portal {
     public native void nativeGetVolume(int volume);
     public native void nativeMediaPlayerPreparedDone(int first, int second);
-    public native void nativeMediaCurrentTime(int milliseconds);
+    public native void nativeMediaCurrentTime(int seconds);
     public native void nativeFBLoginUserData(boolean success, String first, String second);
 }
