@@ -48,10 +48,22 @@ bool DesktopHost::prepare() {
     return true;
 }
 
+void DesktopHost::startHostMethods() {
+    DesktopHostMethods::Settings settings;
+    settings.headless = m_options.headless;
+    settings.modelName = m_options.modelName;
+    settings.tablet = m_options.tablet;
+    settings.socialIdentity = m_options.socialIdentity;
+    m_hostMethods = std::make_unique<DesktopHostMethods>(settings, *this);
+    m_router.setVolumeKeyListener(&m_hostMethods->media());
+    m_router.setBackKeyInterceptor(&m_hostMethods->media());
+}
+
 int DesktopHost::run(engine::Application& application) {
     if (!prepare()) {
         return 1;
     }
+    startHostMethods();
     // A phone's host leaves the parameters of the link or notification that opened the
     // application in the settings store before the application looks at them.
     if (m_options.link) {
@@ -66,6 +78,7 @@ int DesktopHost::run(engine::Application& application) {
         engine::log("[desktop] the application did not start");
         return 1;
     }
+    m_hostMethods->applicationStarted();
     while (runFrame()) {
         if (m_options.paced) {
             m_pacer.waitForNextFrame(director->getAnimationInterval());
@@ -80,8 +93,10 @@ bool DesktopHost::runFrame() {
     if (!m_frontEnd->pumpEvents(m_router)) {
         return false;
     }
+    m_hostMethods->update();
     double interval = director->getAnimationInterval();
     director->step(static_cast<float>(interval));
+    m_hostMethods->drawOverlay(*m_renderer);
     m_frontEnd->present(*m_renderer);
     if (m_script) {
         switch (m_script->afterFrame(*this, interval)) {

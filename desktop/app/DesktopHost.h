@@ -7,6 +7,7 @@
 #include "desktop/frontend/FramePacer.h"
 #include "desktop/frontend/InputRouter.h"
 #include "desktop/script/ScriptRunner.h"
+#include "desktop/services/DesktopHostMethods.h"
 
 namespace engine {
 class Application;
@@ -18,9 +19,10 @@ namespace desktop {
 class FrontEnd;
 
 // The desktop program's frame loop: owns the front end (window or headless), the renderer the
-// engine draws into and the scripted run, starts the application and steps the engine at the
-// option file's interval until the window closes, the script ends or the application exits.
-class DesktopHost : public ScriptHost {
+// engine draws into, the host methods and the scripted run; starts the application and steps
+// the engine at the option file's interval until the window closes, the script ends or the
+// application exits.
+class DesktopHost : public ScriptHost, public ApplicationExit {
 public:
     explicit DesktopHost(DesktopOptions options);
     ~DesktopHost() override;
@@ -30,16 +32,18 @@ public:
     // Runs the application; answers the process's exit code (non-zero when the window cannot
     // be opened or the script fails).
     int run(engine::Application& application);
-    void requestExit() { m_exitRequested = true; }
+    void requestExit() override { m_exitRequested = true; }
 
     void injectInput(const FrontEndEvent& event) override;
     bool saveScreenshot(const std::string& pngPath) override;
 
     const DesktopOptions& options() const { return m_options; }
     AppLifecycle& lifecycle() { return m_lifecycle; }
+    DesktopHostMethods* hostMethods() { return m_hostMethods.get(); }  // null before run()
 
 private:
     bool prepare();
+    void startHostMethods();
     // One frame: input, the engine's step, drawing and showing; false when the loop should end.
     bool runFrame();
 
@@ -48,6 +52,7 @@ private:
     InputRouter m_router{m_lifecycle};
     std::unique_ptr<FrontEnd> m_frontEnd;
     std::unique_ptr<engine::Renderer> m_renderer;
+    std::unique_ptr<DesktopHostMethods> m_hostMethods;
     std::unique_ptr<ScriptRunner> m_script;
     FramePacer m_pacer;
     bool m_exitRequested = false;

@@ -31,7 +31,11 @@ void InputRouter::handle(const FrontEndEvent& event) {
             }
             break;
         case FrontEndEvent::Kind::Back:
-            // As on a phone, the back key first puts the keyboard of an open edit box away.
+            // As on a phone, the back key first closes the video player, then puts the keyboard of
+            // an open edit box away.
+            if (m_backKeys && m_backKeys->interceptBackKey()) {
+                break;
+            }
             if (engine::EditBox* editBox = engine::EditBox::activeEditBox()) {
                 editBox->close();
             } else {

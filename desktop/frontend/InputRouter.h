@@ -12,14 +12,24 @@ public:
     virtual void volumeKeyPressed(int steps) = 0;  // +1 louder, -1 softer
 };
 
-// Hands front-end input to the engine: the mouse becomes one touch in design coordinates, the
-// back and menu keys go to the keypad handlers (back closes an open edit box first), typed
-// text, erasing and the return key to the edit box being edited, the volume keys to the volume
-// listener, and minimising and restoring to the application's lifecycle callbacks.
+// Takes the back key before the screens do while something of the host covers them (the video
+// player closes on it).
+class BackKeyInterceptor {
+public:
+    virtual ~BackKeyInterceptor() = default;
+    virtual bool interceptBackKey() = 0;  // true when the key was used
+};
+
+// Hands front-end input to the engine: the mouse becomes one touch in design coordinates; the
+// back and menu keys go to the keypad handlers (back first closes the video player or an open
+// edit box); typed text, erasing and the return key go to the edit box being edited, the
+// volume keys to the volume listener, minimising and restoring to the application's lifecycle
+// callbacks.
 class InputRouter {
 public:
     explicit InputRouter(AppLifecycle& lifecycle) : m_lifecycle(lifecycle) {}
     void setVolumeKeyListener(VolumeKeyListener* listener) { m_volumeKeys = listener; }
+    void setBackKeyInterceptor(BackKeyInterceptor* interceptor) { m_backKeys = interceptor; }
 
     void handle(const FrontEndEvent& event);
     bool isPressed() const { return m_pressed; }
@@ -31,6 +41,7 @@ private:
 
     AppLifecycle& m_lifecycle;                  // not owned: the desktop host owns both
     VolumeKeyListener* m_volumeKeys = nullptr;  // not owned: the desktop host owns it
+    BackKeyInterceptor* m_backKeys = nullptr;   // not owned: the desktop host owns it
     bool m_pressed = false;                     // the mouse's touch has begun and not yet ended
 };
 

@@ -1,17 +1,15 @@
 // The media player against the demo catalogue service, the peer it plays from in a real run.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "CatalogueService.h"
+#include "DemoService.h"
 #include "LoopbackMediaServer.h"
-#include "ServiceData.h"
 #include "desktop/media/GstMediaPlayer.h"
+#include "desktop/media/VideoFrameSink.h"
 #include "media/ToneMaker.h"
 
 namespace {
@@ -31,28 +29,10 @@ public:
 
 class DemoServiceMediaTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        s_directory =
-            std::filesystem::temp_directory_path() / ("cantora-media-" + std::to_string(::getpid()));
-        service::ServiceOptions options;
-        options.host = "127.0.0.1";
-        options.port = 0;
-        options.dataDirectory = s_directory.string();
-        s_service = new service::CatalogueService(options);
-        s_service->start();
-        service::ServiceData& data = s_service->data();
-        s_cuid = data.accounts().signInAsGuest("desktop-test-imei", "desktop-test").session->cuid;
-        s_productCode =
-            data.catalogue().songsOfAlbum(data.catalogue().hotAlbums(1).at(0).id).at(0).productCode;
-    }
+    static void SetUpTestSuite() { s_service = new DemoService(); }
     static void TearDownTestSuite() {
         delete s_service;
         s_service = nullptr;
-        std::filesystem::remove_all(s_directory);
-    }
-
-    std::string songUrl(const std::string& productCode) const {
-        return s_service->baseUrl() + "/stream/audio/" + productCode + ".wav?cuid=" + s_cuid;
     }
 
     bool pollUntil(const std::function<bool()>& done) {
@@ -66,25 +46,18 @@ protected:
         return true;
     }
 
-    static std::filesystem::path s_directory;
-    static service::CatalogueService* s_service;
-    static std::string s_cuid;
-    static std::string s_productCode;
-
+    static DemoService* s_service;
     Reports reports;
     GstMediaPlayer player{reports, GstMediaPlayer::AudioOutput::Null, GstMediaPlayer::VideoOutput::None};
 };
 
-std::filesystem::path DemoServiceMediaTest::s_directory;
-service::CatalogueService* DemoServiceMediaTest::s_service = nullptr;
-std::string DemoServiceMediaTest::s_cuid;
-std::string DemoServiceMediaTest::s_productCode;
+DemoService* DemoServiceMediaTest::s_service = nullptr;
 
 TEST_F(DemoServiceMediaTest, SongPlaysWithItsDurationPositionAndEnd) {
-    player.setDataSource(songUrl(s_productCode));
+    player.setDataSource(s_service->songUrl(s_service->songProductCode()));
     ASSERT_TRUE(pollUntil([&] { return !reports.states.empty(); }));
     EXPECT_EQ(reports.states[0], PlayerState::Playing);
-    EXPECT_EQ(reports.durations[0], service::ToneMaker::durationSeconds(s_productCode));
+    EXPECT_EQ(reports.durations[0], service::ToneMaker::durationSeconds(s_service->songProductCode()));
 
     ASSERT_TRUE(pollUntil([&] { return player.positionSeconds() >= 1; }));
     ASSERT_TRUE(pollUntil([&] { return reports.states.size() >= 2; }));
@@ -92,9 +65,9 @@ TEST_F(DemoServiceMediaTest, SongPlaysWithItsDurationPositionAndEnd) {
 }
 
 TEST_F(DemoServiceMediaTest, SeekLandsWithinASecond) {
-    player.setDataSource(songUrl(s_productCode));
+    player.setDataSource(s_service->songUrl(s_service->songProductCode()));
     ASSERT_TRUE(pollUntil([&] { return !reports.states.empty(); }));
-    int target = service::ToneMaker::durationSeconds(s_productCode) - 2;
+    int target = service::ToneMaker::durationSeconds(s_service->songProductCode()) - 2;
 
     player.seekTo(target);
     ASSERT_TRUE(pollUntil([&] { return reports.states.size() >= 2; }));
@@ -109,10 +82,12 @@ TEST_F(DemoServiceMediaTest, UnplayableAddressesReportTheirStates) {
         PlayerState expected;
     };
     const Case cases[] = {
-        {"unknown song (404)", songUrl("NOSUCHSONG"), PlayerState::Error},
-        {"no session (403)", s_service->baseUrl() + "/stream/audio/" + s_productCode + ".wav?cuid=nobody",
+        {"unknown song (404)", s_service->songUrl("NOSUCHSONG"), PlayerState::Error},
+        {"no session (403)",
+         s_service->baseUrl() + "/stream/audio/" + s_service->songProductCode() + ".wav?cuid=nobody",
          PlayerState::Error},
-        {"closed port", LoopbackMediaServer::closedPortUrl("/stream/audio/" + s_productCode + ".wav"),
+        {"closed port",
+         LoopbackMediaServer::closedPortUrl("/stream/audio/" + s_service->songProductCode() + ".wav"),
          PlayerState::ConnectionError},
     };
     for (const Case& c : cases) {
@@ -122,6 +97,42 @@ TEST_F(DemoServiceMediaTest, UnplayableAddressesReportTheirStates) {
         ASSERT_TRUE(pollUntil([&] { return !reports.states.empty(); }));
         EXPECT_EQ(reports.states[0], c.expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoServiceMediaTest, VideoFramesReachTheFrameSink) {
+    desktop::VideoFrameSink frames;
+    GstMediaPlayer video(reports, GstMediaPlayer::AudioOutput::Null, GstMediaPlayer::VideoOutput::Frames,
+                         &frames);
+    video.setDataSource(s_service->videoUrl(s_service->musicVideoCodes().at(0)));
+
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 96);
+    cairo_t* context = cairo_create(target);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    bool painted = false;
+    while (!painted && std::chrono::steady_clock::now() < deadline) {
+        video.pollEvents(std::chrono::milliseconds(20));
+        painted = frames.paintLatest(context, 64, 96);
+    }
+    ASSERT_TRUE(painted);
+    ASSERT_FALSE(reports.states.empty());
+    EXPECT_EQ(reports.states[0], PlayerState::Playing);
+    // The picture keeps its 4:3 shape on black: bars above and below, picture in the middle.
+    cairo_surface_flush(target);
+    auto pixel = [&](int x, int y) {
+        const unsigned char* row =
+            cairo_image_surface_get_data(target) + y * cairo_image_surface_get_stride(target);
+        return *reinterpret_cast<const uint32_t*>(row + x * 4) & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(32, 2), 0u);
+    EXPECT_NE(pixel(32, 48), 0u);
+    cairo_destroy(context);
+    cairo_surface_destroy(target);
+    frames.clear();
+    EXPECT_FALSE(frames.paintLatest(nullptr, 64, 96));
 }
 
 }  // namespace

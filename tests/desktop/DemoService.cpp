@@ -1,0 +1,42 @@
+#include "DemoService.h"
+
+#include <unistd.h>
+
+#include "CatalogueService.h"
+#include "ServiceData.h"
+
+DemoService::DemoService()
+    : m_directory(std::filesystem::temp_directory_path() /
+                  ("cantora-demo-service-" + std::to_string(::getpid()))) {
+    service::ServiceOptions options;
+    options.host = "127.0.0.1";
+    options.port = 0;
+    options.dataDirectory = m_directory.string();
+    m_service = std::make_unique<service::CatalogueService>(options);
+    m_service->start();
+    service::ServiceData& data = m_service->data();
+    m_cuid = data.accounts().signInAsGuest("desktop-test-imei", "desktop-test").session->cuid;
+    m_songProductCode =
+        data.catalogue().songsOfAlbum(data.catalogue().hotAlbums(1).at(0).id).at(0).productCode;
+    for (const service::MusicVideoRecord& video : data.catalogue().musicVideos(std::nullopt, 2)) {
+        m_musicVideoCodes.push_back(video.productCode);
+    }
+}
+
+DemoService::~DemoService() {
+    m_service.reset();
+    std::error_code error;
+    std::filesystem::remove_all(m_directory, error);
+}
+
+std::string DemoService::baseUrl() const {
+    return m_service->baseUrl();
+}
+
+std::string DemoService::songUrl(const std::string& productCode) const {
+    return baseUrl() + "/stream/audio/" + productCode + ".wav?cuid=" + m_cuid;
+}
+
+std::string DemoService::videoUrl(const std::string& productCode) const {
+    return baseUrl() + "/stream/video/" + productCode + ".avi?cuid=" + m_cuid;
+}

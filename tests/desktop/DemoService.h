@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace service {
+class CatalogueService;
+}
+
+// The demo catalogue service in this test process, on an ephemeral loopback port, with a guest
+// session whose id the stream addresses carry.
+class DemoService {
+public:
+    DemoService();
+    ~DemoService();
+
+    std::string songUrl(const std::string& productCode) const;
+    std::string videoUrl(const std::string& productCode) const;
+    std::string baseUrl() const;
+
+    const std::string& cuid() const { return m_cuid; }
+    const std::string& songProductCode() const { return m_songProductCode; }
+    const std::vector<std::string>& musicVideoCodes() const { return m_musicVideoCodes; }
+
+private:
+    std::filesystem::path m_directory;
+    std::unique_ptr<service::CatalogueService> m_service;
+    std::string m_cuid;
+    std::string m_songProductCode;
+    std::vector<std::string> m_musicVideoCodes;
+};
