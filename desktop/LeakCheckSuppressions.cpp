@@ -5,6 +5,6 @@
 extern "C" const char* __lsan_default_options();
 
 extern "C" const char* __lsan_default_options() {
-    return "suppressions=" CANTORA_LEAK_SUPPRESSIONS_FILE;
+    return "suppressions=" CANTORA_LEAK_SUPPRESSIONS_FILE ":print_suppressions=0";
 }
 #endif
