@@ -3,8 +3,8 @@
 #include <gst/gst.h>
 
 #include <algorithm>
-#include <mutex>
 
+#include "desktop/media/GStreamerRuntime.h"
 #include "desktop/media/VideoFrameSink.h"
 #include "engine/base/Log.h"
 
@@ -15,17 +15,6 @@ namespace {
 constexpr unsigned kPlayVideo = 1u << 0;
 constexpr unsigned kPlayAudio = 1u << 1;
 constexpr unsigned kSoftVolume = 1u << 4;
-
-void initialiseGStreamer() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        GError* error = nullptr;
-        if (!gst_init_check(nullptr, nullptr, &error)) {
-            engine::log("[media] GStreamer cannot start: %s", error ? error->message : "unknown");
-            g_clear_error(&error);
-        }
-    });
-}
 
 GstElement* makeNullSink() {
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
@@ -62,7 +51,7 @@ PlayerState classifyError(GstMessage* message, const GError* error) {
 GstMediaPlayer::GstMediaPlayer(MediaPlayerListener& listener, AudioOutput audio, VideoOutput video,
                                VideoFrameSink* frames)
     : m_listener(listener) {
-    initialiseGStreamer();
+    ensureGStreamer();
     m_playbin = gst_element_factory_make("playbin", nullptr);
     if (!m_playbin) {
         engine::log("[media] playbin is missing: install the GStreamer base plugins");
@@ -75,12 +64,12 @@ GstMediaPlayer::GstMediaPlayer(MediaPlayerListener& listener, AudioOutput audio,
     if (audio == AudioOutput::Null) {
         g_object_set(m_playbin, "audio-sink", makeNullSink(), nullptr);
     }
-    if (video == VideoOutput::Null) {
+    if (video != VideoOutput::None) {
+        // Never playbin's own choice of video output: that would open a window of its own.
+        GstElement* videoSink =
+            video == VideoOutput::Frames && frames && frames->element() ? frames->element() : makeNullSink();
         flags |= kPlayVideo;
-        g_object_set(m_playbin, "video-sink", makeNullSink(), nullptr);
-    } else if (video == VideoOutput::Frames && frames) {
-        flags |= kPlayVideo;
-        g_object_set(m_playbin, "video-sink", frames->element(), nullptr);
+        g_object_set(m_playbin, "video-sink", videoSink, nullptr);
     }
     g_object_set(m_playbin, "flags", flags, nullptr);
 }

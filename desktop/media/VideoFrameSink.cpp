@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "desktop/media/GStreamerRuntime.h"
+
 namespace desktop {
 namespace {
 
@@ -32,6 +34,9 @@ GstFlowReturn takeSample(GstAppSink* appSink, gpointer data) {
 }  // namespace
 
 VideoFrameSink::VideoFrameSink() {
+    if (!ensureGStreamer()) {
+        return;
+    }
     m_appSink = gst_element_factory_make("appsink", nullptr);
     if (!m_appSink) {
         return;
