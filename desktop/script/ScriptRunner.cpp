@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/app/LaunchParameters.h"
 #include "desktop/script/NodeTreeDump.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -174,6 +175,14 @@ bool ScriptRunner::parseLine(const std::string& line, int lineNumber, std::strin
             error = name + " needs a file name";
             return false;
         }
+    } else if (name == "link" || name == "push") {
+        command.kind = name == "link" ? Kind::Link : Kind::Push;
+        command.text = rest;
+        bool valid = name == "link" ? LaunchLink::parse(rest, error).has_value()
+                                    : PushAction::parse(rest, error).has_value();
+        if (!valid) {
+            return false;
+        }
     } else if (name == "enter") {
         return noArguments(Kind::Enter);
     } else if (name == "back") {
@@ -278,6 +287,17 @@ bool ScriptRunner::perform(ScriptHost& host, const Command& command, double fram
                 return false;
             }
             return true;
+        case Kind::Link:
+        case Kind::Push: {
+            step.framesAfter = 0;
+            std::string unused;
+            if (command.kind == Kind::Link) {
+                LaunchLink::parse(command.text, unused)->writeToSettings();
+            } else {
+                PushAction::parse(command.text, unused)->writeToSettings();
+            }
+            return true;
+        }
         case Kind::Dump:
             step.framesAfter = 0;
             if (!NodeTreeDump::writeRunningScene(command.text)) {

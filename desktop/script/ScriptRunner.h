@@ -30,6 +30,8 @@ public:
 //   screenshot FILE.png         saves the frame last shown
 //   dump FILE.json              saves the running scene's node tree
 //   minimise | restore          sends the application to the background and back
+//   link LINK | push ACTION     leaves a launch link or push action in the settings store, as a
+//                               phone's host does before the application comes back
 class ScriptRunner {
 public:
     enum class Progress { Running, Finished, Failed };
@@ -45,7 +47,22 @@ public:
     const std::string& error() const { return m_error; }  // after Failed: "NAME:LINE: reason"
 
 private:
-    enum class Kind { Tap, Drag, Type, Erase, Enter, Back, Menu, Wait, Screenshot, Dump, Minimise, Restore };
+    enum class Kind {
+        Tap,
+        Drag,
+        Type,
+        Erase,
+        Enter,
+        Back,
+        Menu,
+        Wait,
+        Screenshot,
+        Dump,
+        Minimise,
+        Restore,
+        Link,
+        Push
+    };
     struct Command {
         Kind kind = Kind::Tap;
         int line = 0;

@@ -61,10 +61,14 @@ public:
         return true;
     }
     void applicationDidEnterBackground() override { ++backgrounds; }
-    void applicationWillEnterForeground() override { ++foregrounds; }
+    void applicationWillEnterForeground() override {
+        ++foregrounds;
+        foregroundPushAction = engine::UserDefault::getInstance()->getStringForKey("pushact");
+    }
 
     engine::RefPtr<ProbeLayer> layer;
     std::string launchVcode;
+    std::string foregroundPushAction;
     int backgrounds = 0;
     int foregrounds = 0;
 };
@@ -181,6 +185,22 @@ TEST_F(DesktopHostTest, LaunchLinkIsInTheSettingsStoreBeforeStartUp) {
     EXPECT_EQ(settings->getStringForKey("act"), "");
     EXPECT_EQ(settings->getStringForKey("pushact"), "vod, 12345");
     EXPECT_EQ(settings->getStringForKey("ptype"), "vod");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopHostTest, PushActionLeftWhileInTheBackgroundIsThereWhenTheApplicationComesBack) {
+    ASSERT_EQ(runScript("minimise\npush theme, 42\nrestore\n"), 0);
+    EXPECT_EQ(app.foregrounds, 1);
+    EXPECT_EQ(app.foregroundPushAction, "theme, 42");
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey("ptype"), "theme");
+}
+
+TEST_F(DesktopHostTest, ScriptLinkWithAnUnknownParameterIsRefused) {
+    EXPECT_NE(runScript("wait 0\nlink vcode=1&color=red\n"), 0);
+    EXPECT_EQ(app.layer, nullptr) << "a script that cannot be read starts nothing";
 }
 
 }  // namespace
