@@ -56,7 +56,9 @@ Record recordAt(const std::vector<Record>& list, size_t index) {
 DataManager::DataManager() : TSingleton<DataManager>(this) {}
 
 DataManager::~DataManager() {
-    if (DataManager::GetSingleton() == this) {
+    // Initialize() made this the store the host reads; a store that was never initialised, or
+    // that a later one replaced, leaves the current provider alone.
+    if (s_DataBaseManager == this) {
         HostEntryPoints::setNotificationInfoProvider(nullptr);
     }
 }

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "DataManager.h"
@@ -232,6 +233,21 @@ TEST_F(NotificationEntryPointTest, HostGetsNothingOnceTheStoreIsGone) {
         EXPECT_EQ(HostEntryPoints::nativeGetNotificationInfo(), "A-B");
     }
     EXPECT_EQ(HostEntryPoints::nativeGetNotificationInfo(), "");
+}
+
+TEST_F(NotificationEntryPointTest, OnlyTheStoreThatAnswersTheHostTakesItsAnswerAway) {
+    play(song("A", "A", "B"));
+    m_store.setNowPlayingSongID(0);
+    {
+        DataManager unused;  // never initialised: the host still reads the running store
+    }
+    EXPECT_EQ(HostEntryPoints::nativeGetNotificationInfo(), "A-B");
+
+    auto older = std::make_unique<DataManager>();
+    older->Initialize();
+    DataManager newer;  // constructed later, not initialised: the older store still answers
+    older.reset();
+    EXPECT_EQ(HostEntryPoints::nativeGetNotificationInfo(), "") << "the store that answered is gone";
 }
 
 }  // namespace
