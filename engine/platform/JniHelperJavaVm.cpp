@@ -38,10 +38,10 @@ jobject utf8Charset(JNIEnv* env) {
         return nullptr;
     }
     jfieldID field = env->GetStaticFieldID(charsets, "UTF_8", "Ljava/nio/charset/Charset;");
-    if (threw(env) || !field) {
-        return nullptr;
-    }
-    jobject charset = env->GetStaticObjectField(charsets, field);
+    jobject charset = threw(env) || !field ? nullptr : env->GetStaticObjectField(charsets, field);
+    // Every text conversion passes here: the class reference goes at once, so that a call with
+    // many texts stays within its local frame.
+    env->DeleteLocalRef(charsets);
     return threw(env) ? nullptr : charset;
 }
 
