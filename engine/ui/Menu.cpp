@@ -78,11 +78,12 @@ void Menu::onTouchMoved(Touch* touch) {
     }
 }
 
-void Menu::onTouchEnded(Touch*) {
+void Menu::onTouchEnded(Touch* touch) {
     RefPtr<MenuItem> item = m_selectedItem;
     setSelectedItem(nullptr);
     m_state = State::Waiting;
-    if (item) {
+    // A touch may end away from where its last move left it: the item must be under the finger.
+    if (item && itemForTouch(touch) == item.get()) {
         item->activate();
     }
 }

@@ -88,6 +88,8 @@ TEST_F(MenuTest, ActivatesOnlyWhenTheTouchEndsOnTheItemItBeganOn) {
         {"tap on the border", {150, 175}, {}, {150, 175}, {item}},
         {"moves within the item", {180, 190}, {{220, 210}}, {240, 220}, {item}},
         {"drags off and lifts outside", {200, 200}, {{200, 300}}, {200, 300}, {}},
+        {"lifts outside without a last move", {200, 200}, {}, {200, 300}, {}},
+        {"lifts on another item without a last move", {200, 200}, {}, {200, 400}, {}},
         {"drags off and back", {200, 200}, {{200, 300}, {210, 205}}, {210, 205}, {item}},
         {"begins outside, ends on it", {400, 200}, {}, {200, 200}, {}},
         {"drags onto another item of the menu", {200, 200}, {{200, 400}}, {200, 400}, {other}},
