@@ -10,21 +10,12 @@ LayoutPreviewScreen* LayoutPreviewScreen::create(const std::string& layoutFile) 
         return nullptr;
     }
     screen->InitFBase(true);
-    for (const auto& [name, node] : screen->m_ObjectMap) {
-        if (node->getName().empty()) {
-            node->setName(name);
-        }
-    }
     return screen;
 }
 
 std::string LayoutPreviewScreen::nameOf(const engine::Ref* sender) const {
-    for (const auto& [name, node] : m_ObjectMap) {
-        if (node == sender) {
-            return name;
-        }
-    }
-    return "(unnamed)";
+    const auto* node = dynamic_cast<const engine::Node*>(sender);
+    return node && !node->getName().empty() ? node->getName() : "(unnamed)";
 }
 
 void LayoutPreviewScreen::OnClick(engine::Ref* sender) {

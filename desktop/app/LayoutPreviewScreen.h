@@ -6,9 +6,8 @@
 
 namespace desktop {
 
-// One layout file built by the scene builder, as a screen of its own. Every node takes its
-// element's name (so scripts can tap it by name and dumps show it), and its buttons log
-// which one was pressed.
+// One layout file built by the scene builder, as a screen of its own; its buttons log which
+// one was pressed.
 class LayoutPreviewScreen : public FBaseScene {
 public:
     // Null when the file cannot be found or read as XML.

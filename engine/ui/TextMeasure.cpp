@@ -170,21 +170,3 @@ std::string TextMeasure::ellipsize(const std::string& original, const std::strin
 }
 
 }  // namespace engine
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENGINE_BUILT_WITH_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(ENGINE_BUILT_WITH_ASAN)
-// Pango and fontconfig keep font caches for the life of the process (including the matches
-// made on Pango's own worker thread) and never free them; every program that lays out text
-// links this file, so LeakSanitizer learns here to leave those allocations alone.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libpango-1.0.so\n"
-           "leak:libpangoft2-1.0.so\n"
-           "leak:libpangocairo-1.0.so\n"
-           "leak:libcairo.so\n";
-}
-#endif

@@ -149,6 +149,7 @@ TEST_F(FBaseSceneTest, LaterElementsOfTheSameNameWinAndUnknownTypesBuildNothing)
         "<other Type=\"LayerColor\"><twin Type=\"LayerColor\" Tag=\"2\"/></other>"
         "<mystery Type=\"Gadget\"><inside Type=\"LayerColor\"/></mystery><untyped/>");
     EXPECT_EQ(screen->getNode("twin")->getTag(), 2);
+    EXPECT_EQ(screen->getNode("twin")->getName(), "twin") << "nodes carry their element's name";
     EXPECT_EQ(screen->getNode("twin")->getParent(), screen->getNode("other"));
     EXPECT_EQ(screen->getNode("mystery"), nullptr);
     EXPECT_EQ(screen->getNode("inside"), nullptr) << "children of an unknown type are not visited";
