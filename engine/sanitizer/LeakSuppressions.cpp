@@ -10,6 +10,10 @@
 
 #if defined(__SANITIZE_ADDRESS__) || defined(CANTORA_BUILT_WITH_ASAN)
 extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_options();
+
+// Reports stay about our leaks: the count of suppressed ones is not printed at every exit.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
