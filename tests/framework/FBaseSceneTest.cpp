@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "engine/input/TouchDispatcher.h"
@@ -141,6 +142,22 @@ TEST_F(FBaseSceneTest, CommonAttributesPlaceAndNameTheNode) {
     EXPECT_FLOAT_EQ(frame.getMinY(), 20) << "the box's lower-left corner sits at (PosX, PosY)";
     EXPECT_TRUE(screen->getNode("shy")->isVisible()) << "only \"False\" hides";
     EXPECT_FALSE(screen->getNode("gone")->isVisible());
+}
+
+TEST_F(FBaseSceneTest, ZOrdersTruncateTowardsZeroWithinTheIntRange) {
+    const std::pair<const char*, int> cases[] = {
+        {"2.9", 2}, {"-2.9", -2}, {"1e30", INT_MAX}, {"-1e30", INT_MIN}, {"nan", 0},
+    };
+    std::string layout;
+    for (const auto& [text, expected] : cases) {
+        layout += "<box" + std::to_string(expected) + " Type=\"LayerColor\" zOrder=\"" + text + "\"/>";
+    }
+    RecordingScreen* screen = show(layout);
+    for (const auto& [text, expected] : cases) {
+        Node* box = screen->getNode("box" + std::to_string(expected));
+        ASSERT_NE(box, nullptr) << text;
+        EXPECT_EQ(box->getZOrder(), expected) << text;
+    }
 }
 
 TEST_F(FBaseSceneTest, LaterElementsOfTheSameNameWinAndUnknownTypesBuildNothing) {
