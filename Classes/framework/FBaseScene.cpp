@@ -316,14 +316,13 @@ Node* FBaseScene::build(const NodeBaseData& data, FTinyXMLNode& element, Node*& 
         std::vector<MenuItem*> subItems;
         for (int index = 1; index <= kMaxToggleImages; ++index) {
             std::string image = element.getProperty(("Image" + std::to_string(index)).c_str(), "");
-            Sprite* normal = image.empty() ? nullptr : Sprite::create(image);
-            Sprite* selected = image.empty() ? nullptr : Sprite::create(image);
-            if (!normal || !selected) {
+            Sprite* picture = spriteIfNamed(image);
+            if (!picture) {
                 break;
             }
-            normal->setTextureRect(Rect(0, 0, data.m_Width, data.m_Height));
-            selected->setTextureRect(Rect(0, 0, data.m_Width, data.m_Height));
-            subItems.push_back(MenuItemSprite::create(normal, selected, nullptr, Handler<Ref*>()));
+            picture->setTextureRect(Rect(0, 0, data.m_Width, data.m_Height));
+            // A sub-item looks the same selected or not: one sprite is both of its images.
+            subItems.push_back(MenuItemSprite::create(picture, picture, nullptr, Handler<Ref*>()));
         }
         auto* toggle = MenuItemToggle::create(subItems, Handler<Ref*>(this, &FBaseScene::menuItemAction));
         if (toggle) {

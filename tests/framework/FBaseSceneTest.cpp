@@ -254,7 +254,8 @@ TEST_F(FBaseSceneTest, ToggleTakesImagesUpToTheFirstGapAndClampsItsIndex) {
         "SelectedIndex=\"12\""
         " Width=\"30\" Height=\"30\"/>"
         "<repeat Type=\"MenuItemToggle\" Image1=\"a.png\" Image2=\"b.png\" SelectedIndex=\"1\" Width=\"20\" "
-        "Height=\"10\"/>");
+        "Height=\"10\"/>"
+        "<pastTheEnd Type=\"MenuItemToggle\" Image1=\"a.png\" Image2=\"b.png\" SelectedIndex=\"5\"/>");
     auto* mode = dynamic_cast<MenuItemToggle*>(screen->getNode("mode"));
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->getSubItems().size(), 2u);
@@ -262,10 +263,14 @@ TEST_F(FBaseSceneTest, ToggleTakesImagesUpToTheFirstGapAndClampsItsIndex) {
     auto* repeat = dynamic_cast<MenuItemToggle*>(screen->getNode("repeat"));
     ASSERT_NE(repeat, nullptr);
     EXPECT_EQ(repeat->getSelectedIndex(), 1u);
-    auto* firstImage =
-        dynamic_cast<Sprite*>(static_cast<MenuItemSprite*>(repeat->getSubItems()[0].get())->getNormalImage());
+    auto* firstItem = static_cast<MenuItemSprite*>(repeat->getSubItems()[0].get());
+    auto* firstImage = dynamic_cast<Sprite*>(firstItem->getNormalImage());
     ASSERT_NE(firstImage, nullptr);
     EXPECT_EQ(firstImage->getTextureRect(), Rect(0, 0, 20, 10));
+    EXPECT_EQ(firstItem->getSelectedImage(), firstImage) << "one sprite is the normal and the selected image";
+    auto* pastTheEnd = dynamic_cast<MenuItemToggle*>(screen->getNode("pastTheEnd"));
+    ASSERT_NE(pastTheEnd, nullptr);
+    EXPECT_EQ(pastTheEnd->getSelectedIndex(), 0u) << "an index past the last sub-item selects the first";
 }
 
 TEST_F(FBaseSceneTest, ButtonsAndSlidersReportToTheScreen) {
