@@ -1,11 +1,9 @@
 #include "FBaseScene.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "engine/base/SaturatingCast.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -51,15 +49,6 @@ Value keywordValue(const std::string& text, std::initializer_list<std::pair<cons
 
 unsigned long hexNumber(const std::string& text) {
     return std::strtoul(text.c_str(), nullptr, 16);
-}
-
-// The z order truncated towards zero; a value beyond the int range (or not a number) must not
-// overflow the conversion, so it takes the nearest end of the range (0 for not a number).
-int truncatedZOrder(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp<double>(value, INT_MIN, INT_MAX));
 }
 
 TextHAlignment horizontalAlignment(const std::string& text) {
@@ -206,7 +195,7 @@ void NodeBaseData::Load(const FTinyXMLNode& element) {
     m_PosY = element.getPropertyFloat("PosY", 0);
     m_Width = element.getPropertyFloat("Width", 0);
     m_Height = element.getPropertyFloat("Height", 0);
-    m_ZOrder = truncatedZOrder(element.getPropertyFloat("zOrder", 0));
+    m_ZOrder = saturatingIntCast(element.getPropertyFloat("zOrder", 0));
     m_Visible = element.getPropertyBool("Visible", true);
     m_Tag = element.getPropertyInt("Tag", 0);
 }

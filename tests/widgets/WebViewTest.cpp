@@ -1,3 +1,4 @@
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ TEST_F(WebViewTest, TheHostRectangleFollowsMovesAndResizes) {
         {"resize", [&] { view->setContentSize(Size(400, 200)); }, pixels(50, 150, 200, 100)},
         {"centre anchor", [&] { view->setAnchorPoint(Point(0.5f, 0.5f)); }, pixels(-50, 100, 200, 100)},
         {"fractions are cut", [&] { view->setPosition(Point(201.5f, 203)); }, pixels(0, 51, 200, 100)},
+        {"far off the screen", [&] { view->setPosition(Point(1e30f, -1e30f)); },
+         pixels(INT_MAX, INT_MIN, 200, 100)},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);

@@ -1,5 +1,6 @@
 #include "framework/widgets/WebViewImplAndroid.h"
 
+#include "engine/base/SaturatingCast.h"
 #include "engine/scene/Director.h"
 #include "framework/widgets/WebView.h"
 #include "host/LmCodeHelper.h"
@@ -53,9 +54,11 @@ WebViewImplAndroid::PixelRect WebViewImplAndroid::pixelRect() const {
     const engine::Director* director = engine::Director::getInstance();
     float scaleX = director->getScaleX();
     float scaleY = director->getScaleY();
-    return PixelRect{static_cast<int>(lowerLeft.x * scaleX), static_cast<int>(lowerLeft.y * scaleY),
-                     static_cast<int>(m_rect.size.width * scaleX),
-                     static_cast<int>(m_rect.size.height * scaleY)};
+    // A box far off the screen must not overflow the host's int pixels.
+    return PixelRect{engine::saturatingIntCast(lowerLeft.x * scaleX),
+                     engine::saturatingIntCast(lowerLeft.y * scaleY),
+                     engine::saturatingIntCast(m_rect.size.width * scaleX),
+                     engine::saturatingIntCast(m_rect.size.height * scaleY)};
 }
 
 void WebViewImplAndroid::updateHostRect() const {
