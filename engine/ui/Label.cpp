@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kDefaultFontName = "Helvetica";
 constexpr float kDefaultFontSize = 12;
+constexpr double kMaxRasterSide = 32767;  // pixels: Cairo's limit for an image surface
 
 PangoAlignment pangoAlignment(TextHAlignment alignment) {
     switch (alignment) {
@@ -191,8 +192,7 @@ void Label::relayout() {
     }
     m_layout = TextMeasure::createLayout(m_text, m_fontName, m_fontSize);
     if (m_dimensions.width > 0) {
-        pango_layout_set_width(m_layout, static_cast<int>(m_dimensions.width * PANGO_SCALE));
-        pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
+        TextMeasure::setWrapWidth(m_layout, m_dimensions.width);
     }
     pango_layout_set_alignment(m_layout, pangoAlignment(m_hAlignment));
     PangoRectangle logical;
@@ -220,8 +220,15 @@ float Label::rasterMargin() const {
 void Label::rasterise(double scaleX, double scaleY) {
     const Size& box = getContentSize();
     float margin = rasterMargin();
-    int width = static_cast<int>(std::ceil((box.width + 2 * margin) * scaleX));
-    int height = static_cast<int>(std::ceil((box.height + 2 * margin) * scaleY));
+    double pixelsWide = std::ceil((box.width + 2 * margin) * scaleX);
+    double pixelsHigh = std::ceil((box.height + 2 * margin) * scaleY);
+    // Past Cairo's largest image surface (or with a size that is no number) nothing is drawn.
+    if (!(pixelsWide <= kMaxRasterSide && pixelsHigh <= kMaxRasterSide)) {
+        m_raster.reset();
+        return;
+    }
+    int width = static_cast<int>(pixelsWide);
+    int height = static_cast<int>(pixelsHigh);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* context = cairo_create(surface);
     // Raster space: points with y down, the box's top-left corner at (margin, margin).

@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -123,6 +124,13 @@ PangoLayout* TextMeasure::createLayout(const std::string& text, const std::strin
     return layout;
 }
 
+void TextMeasure::setWrapWidth(PangoLayout* layout, float width) {
+    double units = static_cast<double>(width) * PANGO_SCALE;
+    // -1 is Pango's "no width": the conversion to its int units must not overflow.
+    pango_layout_set_width(layout, units < INT_MAX ? static_cast<int>(units) : -1);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+}
+
 float TextMeasure::widthOf(const std::string& text, const std::string& fontName, float fontSize) {
     return sizeOf(text, fontName, fontSize).width;
 }
@@ -131,8 +139,7 @@ Size TextMeasure::sizeOf(const std::string& text, const std::string& fontName, f
                          float wrapWidth) {
     PangoLayout* layout = createLayout(text, fontName, fontSize);
     if (wrapWidth > 0) {
-        pango_layout_set_width(layout, static_cast<int>(wrapWidth * PANGO_SCALE));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        setWrapWidth(layout, wrapWidth);
     }
     Size size = layoutSize(layout);
     g_object_unref(layout);

@@ -34,6 +34,9 @@ public:
     // A new single-line layout (caller unrefs) in device-independent metrics: one Pango
     // pixel is one point at any drawing scale.
     static PangoLayout* createLayout(const std::string& text, const std::string& fontName, float fontSize);
+    // Breaks the layout's lines at a positive width; a width beyond what Pango's units can hold
+    // breaks nowhere.
+    static void setWrapWidth(PangoLayout* layout, float width);
 };
 
 }  // namespace engine
