@@ -1,8 +1,9 @@
-// Arbitrary bytes through the layout loader and the scene builder.
+// Arbitrary bytes through the layout loader, the scene builder and one rendered frame.
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/base/Ref.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "framework/FBaseScene.h"
 
@@ -18,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (screen->LoadFromBuffer(reinterpret_cast<const char*>(data), size)) {
         screen->InitFBase(true);
         screen->InitFBase(false);
+        // A small frame keeps the drawing cheap while every node still lays out and rasterises.
+        engine::Renderer renderer(64, 96);
+        renderer.render(screen.get(), engine::Size(640, 960));
     }
     screen.reset();
     engine::Director::getInstance()->reset();
