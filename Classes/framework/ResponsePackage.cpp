@@ -48,7 +48,9 @@ void ResponsePackage::onRequestCompleted(FHttpClient*, FHttpResponse* response) 
 
     const std::string& body = response->getResponseData();
     if (package->isParseJson()) {
-        if (!parseJson(body, json)) {
+        // Every answer of the service is an object; screens read members of it, and reading a
+        // member of an array or a number would throw.
+        if (!parseJson(body, json) || !json.isObject()) {
             if (showLog) {
                 LMLog("onRequestJsonFail:[%.2f](%s)\n%s", totalTime, loggedUrl.c_str(),
                       body.substr(0, kLoggedBodyLength).c_str());
