@@ -32,7 +32,8 @@ public:
                         const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
     const char* typeName() const override { return "Label"; }
 
-    void setString(const std::string& text);
+    // Virtual so that a label made of several (a shadowed one) takes the text through a Label*.
+    virtual void setString(const std::string& text);
     const std::string& getString() const { return m_text; }
     void setFontName(const std::string& fontName);
     const std::string& getFontName() const { return m_fontName; }

@@ -58,6 +58,13 @@ TEST_F(LabelShadowTest, ALongerTextMovesTheShadowUnderTheNewText) {
     expectShadowAt(Point(-3, -3));
 }
 
+TEST_F(LabelShadowTest, ATextSetThroughThePlainLabelReachesTheShadowToo) {
+    engine::Label* plain = label;
+    plain->setString("Another line");
+    EXPECT_EQ(label->getShadowLabel()->getString(), "Another line");
+    expectShadowAt(Point(-3, -3));
+}
+
 TEST_F(LabelShadowTest, ScalingTheLabelScalesTheShadowWithIt) {
     label->setScale(2);
     label->setScaleY(1.5f);

@@ -17,7 +17,7 @@ public:
     const char* typeName() const override { return "LabelShadow"; }
 
     // Both labels take the text; the shadow is centred under the new text again.
-    void setString(const std::string& text);
+    void setString(const std::string& text) override;
 
     engine::Label* getShadowLabel() const { return m_shadow.get(); }
 
