@@ -1,9 +1,9 @@
 #include "framework/ApiMusicTaskHelper.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "DataManager.h"
+#include "engine/base/StringFormat.h"
 #include "framework/FServiceAddresses.h"
 #include "framework/FUtils.h"
 
@@ -22,12 +22,7 @@ std::string requestKey(const char* format, ...) __attribute__((format(printf, 1,
 std::string requestKey(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    va_list copy;
-    va_copy(copy, arguments);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    std::string text = engine::formatStringV(format, arguments);
     va_end(arguments);
     return FUtils::Codec::md5(text);
 }

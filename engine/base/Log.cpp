@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/base/StringFormat.h"
+
 namespace engine {
 namespace {
 
@@ -22,14 +24,7 @@ LogSink& installedSink() {
 void log(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    va_list copy;
-    va_copy(copy, arguments);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) {
-        std::vsnprintf(line.data(), line.size() + 1, format, arguments);
-    }
+    std::string line = formatStringV(format, arguments);
     va_end(arguments);
     logLine(line);
 }
