@@ -222,8 +222,10 @@ void Label::rasterise(double scaleX, double scaleY) {
     float margin = rasterMargin();
     double pixelsWide = std::ceil((box.width + 2 * margin) * scaleX);
     double pixelsHigh = std::ceil((box.height + 2 * margin) * scaleY);
-    // Past Cairo's largest image surface (or with a size that is no number) nothing is drawn.
-    if (!(pixelsWide <= kMaxRasterSide && pixelsHigh <= kMaxRasterSide)) {
+    // A box given a negative size, one past Cairo's largest image surface or one whose size is
+    // no number draws nothing.
+    auto drawable = [](double pixels) { return pixels > 0 && pixels <= kMaxRasterSide; };
+    if (!drawable(pixelsWide) || !drawable(pixelsHigh)) {
         m_raster.reset();
         return;
     }
