@@ -42,6 +42,13 @@ engine::RefPtr<FHttpRequest> makeRequest(const std::string& url, FHttpRequest::T
 
 class FHttpClientTest : public NetworkFixture {
 protected:
+    // A delivered response keeps its request, and the request keeps the recorder (its handler's
+    // target) alive: the kept deliveries close a cycle that only letting go of them breaks.
+    void TearDown() override {
+        m_recorder->deliveries.clear();
+        NetworkFixture::TearDown();
+    }
+
     FHttpClient* client() { return FHttpClient::getInstance(); }
     bool pumpPaused() {
         return engine::Director::getInstance()->getScheduler()->isTargetPaused(FHttpClient::getInstance());
