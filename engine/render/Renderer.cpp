@@ -42,13 +42,21 @@ void Renderer::render(Node* root, const Size& designSize) {
     cairo_surface_flush(m_surface);
 }
 
-void Renderer::pushTransform(const AffineTransform& nodeToParent) {
-    cairo_save(m_context);
+bool Renderer::pushTransform(const AffineTransform& nodeToParent) {
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, nodeToParent.a, nodeToParent.b, nodeToParent.c, nodeToParent.d,
                       nodeToParent.tx, nodeToParent.ty);
+    cairo_matrix_t combined;
+    cairo_matrix_t current;
+    cairo_get_matrix(m_context, &current);
+    cairo_matrix_multiply(&combined, &matrix, &current);
+    if (cairo_matrix_invert(&combined) != CAIRO_STATUS_SUCCESS) {
+        return false;
+    }
+    cairo_save(m_context);
     cairo_transform(m_context, &matrix);
     m_transforms.push_back(nodeToParent.then(m_transforms.back()));
+    return true;
 }
 
 void Renderer::popTransform() {

@@ -26,7 +26,9 @@ public:
     void beginFrame(const Size& designSize);
     void render(Node* root, const Size& designSize);  // beginFrame, then visit the tree
 
-    void pushTransform(const AffineTransform& nodeToParent);
+    // False, with nothing pushed, for a transform that flattens the node (a scale of 0): such a
+    // node shows nothing, and Cairo would otherwise stay in an error state for good.
+    bool pushTransform(const AffineTransform& nodeToParent);
     void popTransform();
     void pushClip(const Rect& rectInNodeSpace);
     void popClip();

@@ -339,10 +339,9 @@ void Node::resumeSchedulerAndActions() {
 }
 
 void Node::visit(Renderer& renderer) {
-    if (!m_visible) {
+    if (!m_visible || !renderer.pushTransform(nodeToParentTransform())) {
         return;
     }
-    renderer.pushTransform(nodeToParentTransform());
     Rect clip;
     bool clips = clippingRect(clip);
     if (clips) {
