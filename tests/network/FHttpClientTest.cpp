@@ -44,9 +44,12 @@ class FHttpClientTest : public NetworkFixture {
 protected:
     // A delivered response keeps its request, and the request keeps the recorder (its handler's
     // target) alive: the kept deliveries close a cycle that only letting go of them breaks.
+    // Afterwards nothing but the fixture may hold the recorder; the leak checker alone can miss
+    // a cycle while a stale copy of a pointer still lies in reachable memory.
     void TearDown() override {
         m_recorder->deliveries.clear();
         NetworkFixture::TearDown();
+        EXPECT_EQ(m_recorder->referenceCount(), 1u) << "a request outlived the test";
     }
 
     FHttpClient* client() { return FHttpClient::getInstance(); }
