@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -184,10 +185,19 @@ DroppingServer::DroppingServer() : m_state(std::make_unique<State>()) {
                 continue;
             }
             // Read the request first: closing with unread data would reset the connection
-            // instead of ending it.
+            // instead of ending it. A client that never sends must not keep the destructor
+            // waiting, so the read gives up once the server stops.
             std::string request;
             char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
+            while (request.find("\r\n\r\n") == std::string::npos && !state->stopping) {
+                pollfd readable{connection, POLLIN, 0};
+                int ready = ::poll(&readable, 1, 50);
+                if (ready < 0) {
+                    break;
+                }
+                if (ready == 0) {
+                    continue;
+                }
                 ssize_t count = ::recv(connection, buffer, sizeof(buffer), 0);
                 if (count <= 0) {
                     break;
