@@ -173,7 +173,10 @@ void FHttpClient::prepareResponseCallBack(FHttpResponse* response) {
 }
 
 void FHttpClient::doResponseCallBack(FHttpResponse* response) {
-    const FHttpRequest::ResponseHandler& callback = response->getHttpRequest()->getResponseCallback();
+    FHttpRequest* request = response->getHttpRequest();
+    FHttpRequest::ResponseHandler callback = request->getResponseCallback();
+    engine::RefPtr<engine::Ref> target = callback.retainTarget();   // alive through the call
+    request->releaseResponseCallback();
     if (callback) {
         callback(this, response);
     }

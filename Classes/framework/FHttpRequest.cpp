@@ -4,3 +4,8 @@ void FHttpRequest::setResponseCallback(const ResponseHandler& handler) {
     m_responseCallback = handler;
     m_responseTarget = handler.retainTarget();
 }
+
+void FHttpRequest::releaseResponseCallback() {
+    m_responseCallback = ResponseHandler();
+    m_responseTarget.reset();
+}

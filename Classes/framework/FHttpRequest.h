@@ -46,6 +46,9 @@ public:
 
     void setResponseCallback(const ResponseHandler& handler);
     const ResponseHandler& getResponseCallback() const { return m_responseCallback; }
+    // After its one delivery the request no longer keeps the handler's target alive, so a
+    // handler that keeps the response makes no cycle.
+    void releaseResponseCallback();
 
     void setUserData(std::unique_ptr<FHttpRequestUserData> userData) { m_userData = std::move(userData); }
     FHttpRequestUserData* getUserData() const { return m_userData.get(); }

@@ -47,9 +47,11 @@ protected:
     // Afterwards nothing but the fixture may hold the recorder; the leak checker alone can miss
     // a cycle while a stale copy of a pointer still lies in reachable memory.
     void TearDown() override {
-        m_recorder->deliveries.clear();
         NetworkFixture::TearDown();
-        EXPECT_EQ(m_recorder->referenceCount(), 1u) << "a request outlived the test";
+        // The recorder still holds every delivered response (and so its request): a delivered
+        // request must have let go of its handler's target, or the two keep each other alive.
+        EXPECT_EQ(m_recorder->referenceCount(), 1u) << "a request still holds the recorder";
+        m_recorder->deliveries.clear();
     }
 
     FHttpClient* client() { return FHttpClient::getInstance(); }
