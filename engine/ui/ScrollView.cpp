@@ -310,8 +310,9 @@ Point ScrollView::overscrollLimitedOffset(const Point& offset) const {
     }
     Point low = minContainerOffset();
     Point high = maxContainerOffset();
-    float slackX = m_viewSize.width * kOverscrollRatio;
-    float slackY = m_viewSize.height * kOverscrollRatio;
+    // A view size from a layout may be negative; the slack never is, so the bounds stay ordered.
+    float slackX = std::max(0.0f, m_viewSize.width * kOverscrollRatio);
+    float slackY = std::max(0.0f, m_viewSize.height * kOverscrollRatio);
     return Point(std::clamp(offset.x, std::min(low.x, high.x) - slackX, std::max(low.x, high.x) + slackX),
                  std::clamp(offset.y, std::min(low.y, high.y) - slackY, std::max(low.y, high.y) + slackY));
 }
