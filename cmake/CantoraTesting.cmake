@@ -6,7 +6,7 @@ include(GoogleTest)
 function(cantora_test_suite name)
     cmake_parse_arguments(SUITE "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
     add_executable(${name} ${SUITE_SOURCES})
-    target_link_libraries(${name} PRIVATE ${SUITE_LIBRARIES} cantora_leak_suppressions GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${SUITE_LIBRARIES} cantora_test_support cantora_leak_suppressions GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         CANTORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         CANTORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
