@@ -1,17 +1,13 @@
 #include "DemoService.h"
 
-#include <unistd.h>
-
 #include "CatalogueService.h"
 #include "ServiceData.h"
 
-DemoService::DemoService()
-    : m_directory(std::filesystem::temp_directory_path() /
-                  ("cantora-demo-service-" + std::to_string(::getpid()))) {
+DemoService::DemoService() : m_directory("cantora-demo-service") {
     service::ServiceOptions options;
     options.host = "127.0.0.1";
     options.port = 0;
-    options.dataDirectory = m_directory.string();
+    options.dataDirectory = m_directory.path().string();
     m_service = std::make_unique<service::CatalogueService>(options);
     m_service->start();
     service::ServiceData& data = m_service->data();
@@ -25,8 +21,6 @@ DemoService::DemoService()
 
 DemoService::~DemoService() {
     m_service.reset();
-    std::error_code error;
-    std::filesystem::remove_all(m_directory, error);
 }
 
 std::string DemoService::baseUrl() const {

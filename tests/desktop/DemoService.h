@@ -1,9 +1,10 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/ScratchDirectory.h"
 
 namespace service {
 class CatalogueService;
@@ -25,7 +26,7 @@ public:
     const std::vector<std::string>& musicVideoCodes() const { return m_musicVideoCodes; }
 
 private:
-    std::filesystem::path m_directory;
+    testsupport::ScratchDirectory m_directory;  // the service's data, gone once the service has stopped
     std::unique_ptr<service::CatalogueService> m_service;
     std::string m_cuid;
     std::string m_songProductCode;

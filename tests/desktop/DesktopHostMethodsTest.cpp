@@ -20,6 +20,7 @@
 #include "host/HostEntryPoints.h"
 #include "host/JNIObject.h"
 #include "host/LmCodeHelper.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -51,11 +52,7 @@ public:
 class DesktopHostMethodsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory =
-            fs::temp_directory_path() / ("cantora-hostmethods-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory);
-        engine::FileUtils::getInstance()->setWritablePathForTesting(directory.string());
+        engine::FileUtils::getInstance()->setWritablePathForTesting(directory.path().string());
         receiver = engine::RefPtr<Receiver>(new Receiver());
         receiver->release();
     }
@@ -64,7 +61,6 @@ protected:
         HostCallbacks::getInstance().clear();
         HostEntryPoints::setPushTokenReceiver({});
         engine::Director::getInstance()->reset();
-        fs::remove_all(directory);
     }
     void start(DesktopHostMethods::Settings settings = {}) {
         methods = std::make_unique<DesktopHostMethods>(settings, exit);
@@ -72,10 +68,10 @@ protected:
     // Entry points hand their work to the engine's thread: one frame delivers it.
     void deliver() { engine::Director::getInstance()->step(0); }
 
-    fs::path directory;
     ExitRecorder exit;
     engine::RefPtr<Receiver> receiver;
     std::unique_ptr<DesktopHostMethods> methods;
+    testsupport::ScratchDirectory directory{"cantora-hostmethods"};
 };
 
 TEST_F(DesktopHostMethodsTest, EllipsisOfLongChineseTextFitsTheWidth) {
@@ -116,9 +112,9 @@ TEST_F(DesktopHostMethodsTest, DeviceFactsComeFromTheOptionsAndAKeptIdentity) {
     methods.reset();  // the next run of the program
     start();
     EXPECT_EQ(deviceImeiJNI(), identity);
-    EXPECT_EQ(
-        fs::status(directory / desktop::DeviceFacts::kIdentityFile).permissions() & fs::perms::others_read,
-        fs::perms::none);
+    EXPECT_EQ(fs::status(directory.path() / desktop::DeviceFacts::kIdentityFile).permissions() &
+                  fs::perms::others_read,
+              fs::perms::none);
 }
 
 TEST_F(DesktopHostMethodsTest, SocialSignInAnswersWithTheConfiguredIdentityOrFails) {
@@ -241,7 +237,7 @@ void writeGif(const fs::path& path) {
 
 TEST_F(DesktopHostMethodsTest, GifBecomesPngInPlace) {
     start();
-    fs::path picture = directory / "event_banner.gif";
+    fs::path picture = directory.path() / "event_banner.gif";
     writeGif(picture);
     doGifConverPngJNI(picture.c_str());
 
@@ -267,9 +263,9 @@ TEST_F(DesktopHostMethodsTest, GifConversionLeavesOtherFilesAlone) {
     writeGif(outside);
     std::string before;
     engine::FileUtils::getInstance()->readFile(outside.string(), before);
-    fs::path text = directory / "notes.gif";
+    fs::path text = directory.path() / "notes.gif";
     std::ofstream(text) << "not a picture";
-    fs::path climbing = directory / ".." / outside.filename();
+    fs::path climbing = directory.path() / ".." / outside.filename();
 
     doGifConverPngJNI(outside.c_str());
     doGifConverPngJNI(climbing.c_str());

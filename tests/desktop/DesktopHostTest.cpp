@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -76,11 +77,8 @@ public:
 class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory =
-            fs::temp_directory_path() / ("cantora-desktop-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory / "writable");
-        engine::FileUtils::getInstance()->setWritablePathForTesting((directory / "writable").string());
+        fs::create_directories(directory.path() / "writable");
+        engine::FileUtils::getInstance()->setWritablePathForTesting((directory.path() / "writable").string());
         engine::UserDefault::destroyInstance();
         options.headless = true;
         options.paced = false;
@@ -90,21 +88,20 @@ protected:
         director->reset();
         director->setFrameSize(engine::Size(640, 960));
         engine::UserDefault::destroyInstance();
-        fs::remove_all(directory);
     }
 
     int runScript(const std::string& script) {
-        fs::path path = directory / "test.script";
+        fs::path path = directory.path() / "test.script";
         std::ofstream(path) << script;
         options.scriptPath = path.string();
         desktop::DesktopHost host(options);
         return host.run(app);
     }
-    std::string file(const char* name) const { return (directory / name).string(); }
+    std::string file(const char* name) const { return (directory.path() / name).string(); }
 
-    fs::path directory;
     desktop::DesktopOptions options;
     ProbeApp app;
+    testsupport::ScratchDirectory directory{"cantora-desktop"};
 };
 
 // Width and height from a PNG file's header.

@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/ui/EditBox.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -36,16 +37,13 @@ const engine::Node* findNamed(const engine::Node* node, const std::string& name)
 class LayoutViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory =
-            fs::temp_directory_path() / ("cantora-layout-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        writeProbeResources(directory);
-        fs::create_directories(directory / "writable");
-        engine::FileUtils::getInstance()->setWritablePathForTesting((directory / "writable").string());
+        writeProbeResources(directory.path());
+        fs::create_directories(directory.path() / "writable");
+        engine::FileUtils::getInstance()->setWritablePathForTesting((directory.path() / "writable").string());
         engine::FileUtils::getInstance()->setSearchPaths({});
         options.headless = true;
         options.paced = false;
-        options.resourceRoot = directory.string();
+        options.resourceRoot = directory.path().string();
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
@@ -55,12 +53,11 @@ protected:
         director->setFrameSize(engine::Size(640, 960));
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::FileUtils::getInstance()->setSearchPaths({});
-        fs::remove_all(directory);
     }
 
     int run(const std::string& layout, const std::string& script) {
-        std::ofstream(directory / "test.script") << script;
-        options.scriptPath = (directory / "test.script").string();
+        std::ofstream(directory.path() / "test.script") << script;
+        options.scriptPath = (directory.path() / "test.script").string();
         desktop::LayoutViewerApp app(layout);
         desktop::DesktopHost host(options);
         return host.run(app);
@@ -74,9 +71,9 @@ protected:
         return false;
     }
 
-    fs::path directory;
     desktop::DesktopOptions options;
     std::vector<std::string> logLines;
+    testsupport::ScratchDirectory directory{"cantora-layout"};
 };
 
 TEST_F(LayoutViewerTest, ScriptTapsButtonsOfTheLayoutAndTheirHandlerRuns) {
@@ -91,7 +88,7 @@ TEST_F(LayoutViewerTest, ScriptTapsButtonsOfTheLayoutAndTheirHandlerRuns) {
 }
 
 TEST_F(LayoutViewerTest, TypedTextGoesToTheOpenEditBox) {
-    ASSERT_EQ(run((directory / "LM" / "Probe.xml").string(),
+    ASSERT_EQ(run((directory.path() / "LM" / "Probe.xml").string(),
                   "type ignored\ntap searchBox\ntype 周杰倫abc\nerase\nback\ntype more\n"),
               0);
     const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();

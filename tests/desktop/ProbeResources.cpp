@@ -1,26 +1,12 @@
 #include "ProbeResources.h"
 
-#include <cairo.h>
-
 #include <fstream>
 
-namespace {
-
-void writeOrangePng(const std::filesystem::path& path, int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* context = cairo_create(surface);
-    cairo_set_source_rgb(context, 1.0, 0.5, 0.0);
-    cairo_paint(context);
-    cairo_destroy(context);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-}
-
-}  // namespace
+#include "tests/support/TestPictures.h"
 
 void writeProbeResources(const std::filesystem::path& root) {
     std::filesystem::create_directories(root / "LM");
-    writeOrangePng(root / "LM" / "button.png", 120, 60);
+    testsupport::writeSolidPng(root / "LM" / "button.png", 120, 60, 1.0, 0.5, 0.0);  // orange
     std::ofstream(root / "HelloWorldProj.xml")
         << "<HelloWorldProj><Option AnimationInterval=\"30\"><DesignSize Width=\"640\" Height=\"960\"/>"
            "</Option></HelloWorldProj>";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ProbeResources.h"
+#include "tests/support/ScratchDirectory.h"
 
 extern char** environ;
 
@@ -121,7 +122,8 @@ std::string readAll(const fs::path& path) {
 }
 
 TEST(WindowUnderXvfbTest, RealWindowTakesAClickAndShowsTheFrame) {
-    fs::path directory = fs::temp_directory_path() / ("cantora-xvfb-" + std::to_string(::getpid()));
+    const testsupport::ScratchDirectory scratch("cantora-xvfb");
+    const fs::path& directory = scratch.path();
     fs::create_directories(directory / "writable");
     writeProbeResources(directory);
     std::ofstream(directory / "click.script")
@@ -158,7 +160,6 @@ TEST(WindowUnderXvfbTest, RealWindowTakesAClickAndShowsTheFrame) {
     EXPECT_EQ(button & 0xFF, 0u);
     EXPECT_EQ(pixel(600, 50), 0x000000u);
     cairo_surface_destroy(shot);
-    fs::remove_all(directory);
 }
 
 }  // namespace

@@ -1,15 +1,13 @@
-#include "engine/platform/UserDefault.h"
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -19,24 +17,18 @@ using engine::UserDefault;
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_directory = fs::temp_directory_path() /
-                      ("userdefault-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                       "-" + std::to_string(::getpid()));
-        fs::remove_all(m_directory);
-        fs::create_directories(m_directory);
-        engine::FileUtils::getInstance()->setWritablePathForTesting(m_directory.string());
+        engine::FileUtils::getInstance()->setWritablePathForTesting(m_directory.path().string());
         UserDefault::destroyInstance();
     }
     void TearDown() override {
         UserDefault::destroyInstance();
         engine::FileUtils::getInstance()->setWritablePathForTesting("");
         engine::setLogSink(nullptr);
-        fs::remove_all(m_directory);
     }
 
-    fs::path storePath() const { return m_directory / UserDefault::kFileName; }
+    fs::path storePath() const { return m_directory.path() / UserDefault::kFileName; }
 
-    fs::path m_directory;
+    testsupport::ScratchDirectory m_directory{"userdefault"};
 };
 
 TEST_F(UserDefaultTest, ValuesSurviveReopening) {
@@ -69,7 +61,8 @@ TEST_F(UserDefaultTest, EveryWriteIsOnDiskBeforeTheStoreCloses) {
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open(storePath().c_str(), &reader), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT value FROM settings WHERE key = 'pushact'", -1, &statement, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT value FROM settings WHERE key = 'pushact'", -1, &statement,
+                                 nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "vod, 12345");
@@ -92,7 +85,7 @@ TEST_F(UserDefaultTest, DamagedStoreIsSetAsideAndRecreated) {
     EXPECT_NE(lines[0].find("moved aside"), std::string::npos) << lines[0];
 
     int asideFiles = 0;
-    for (const auto& entry : fs::directory_iterator(m_directory)) {
+    for (const auto& entry : fs::directory_iterator(m_directory.path())) {
         asideFiles += entry.path().filename().string().find(".damaged-") != std::string::npos;
     }
     EXPECT_EQ(asideFiles, 1) << "the damaged file is kept for inspection";

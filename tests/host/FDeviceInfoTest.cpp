@@ -8,6 +8,7 @@
 #include "host/DeviceLayoutTable.h"
 #include "host/FDeviceInfo.h"
 #include "host/HostMethods.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -17,23 +18,16 @@ using Layout = DeviceLayoutTable::Layout;
 class FDeviceInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root =
-            fs::temp_directory_path() / ("fdeviceinfo-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "resources");
-        fs::create_directories(m_root / "writable");
+        fs::create_directories(m_root.path() / "resources");
+        fs::create_directories(m_root.path() / "writable");
         engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setResourceRoot((m_root / "resources").string());
+        files->setResourceRoot((m_root.path() / "resources").string());
         files->setSearchPaths({});
-        files->setWritablePathForTesting((m_root / "writable").string());
+        files->setWritablePathForTesting((m_root.path() / "writable").string());
         resetCache();
         FDeviceInfo::g_strDeviceSetting = "Cantora_player.properties";
     }
-    void TearDown() override {
-        resetCache();
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { resetCache(); }
     static void resetCache() {
         FDeviceInfo::g_strImei.clear();
         FDeviceInfo::g_strAppVersion.clear();
@@ -45,7 +39,7 @@ protected:
     }
 
     void shipTable(const std::string& json) {
-        std::ofstream(m_root / "resources" / "Cantora_player.properties") << json;
+        std::ofstream(m_root.path() / "resources" / "Cantora_player.properties") << json;
     }
     void defineDevice(const std::string& model, bool hostSaysTablet) {
         define(HostMethods::kDeviceName, engine::JniValue(model));
@@ -55,7 +49,7 @@ protected:
         m_host.define(method.classPath, method.name, method.signature, std::move(answer));
     }
 
-    fs::path m_root;
+    testsupport::ScratchDirectory m_root{"fdeviceinfo"};
     engine::JniHelperTestHost m_host;
 };
 
@@ -95,7 +89,7 @@ TEST_F(FDeviceInfoTest, TabletDecision) {
         {"empty table leaves the host", "", "XY-T805", true, true},
     };
     for (const auto& testCase : cases) {
-        fs::remove(m_root / "writable" / "Cantora_player.properties");
+        fs::remove(m_root.path() / "writable" / "Cantora_player.properties");
         shipTable(testCase.table);
         defineDevice(testCase.model, testCase.hostSaysTablet);
         FDeviceInfo::g_bSetTabletDone = false;
@@ -126,7 +120,7 @@ TEST_F(FDeviceInfoTest, ShippedTableIsCopiedOnceAndTheCopyIsRead) {
     shipTable(table);
     defineDevice("XY-T805", false);
     EXPECT_TRUE(FDeviceInfo::IsTablet());
-    fs::path copy = m_root / "writable" / "Cantora_player.properties";
+    fs::path copy = m_root.path() / "writable" / "Cantora_player.properties";
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(copy.string()), table);
 

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "host/LMLog.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -15,22 +16,14 @@ namespace fs = std::filesystem;
 class LMLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_directory =
-            fs::temp_directory_path() / ("lmlog-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(m_directory);
-        fs::create_directories(m_directory);
-        engine::FileUtils::getInstance()->setWritablePathForTesting(m_directory.string());
+        engine::FileUtils::getInstance()->setWritablePathForTesting(m_directory.path().string());
         engine::setLogSink([this](const std::string& line) { m_console.push_back(line); });
     }
-    void TearDown() override {
-        engine::setLogSink(nullptr);
-        fs::remove_all(m_directory);
-    }
-    std::string logPath() const { return (m_directory / kLMLogFilename).string(); }
+    void TearDown() override { engine::setLogSink(nullptr); }
+    std::string logPath() const { return (m_directory.path() / kLMLogFilename).string(); }
     std::string logText() const { return engine::FileUtils::getInstance()->getStringFromFile(logPath()); }
 
-    fs::path m_directory;
+    testsupport::ScratchDirectory m_directory{"lmlog"};
     std::vector<std::string> m_console;
 };
 
@@ -97,12 +90,12 @@ TEST_F(LMLogTest, OversizedFileWithoutRecordEndStartsAfresh) {
 }
 
 TEST_F(LMLogTest, UnwritableDirectoryIsSkippedSilently) {
-    fs::remove_all(m_directory);
-    std::ofstream(m_directory.string()) << "a file where the directory should be";
-    engine::FileUtils::getInstance()->setWritablePathForTesting((m_directory / "logs").string());
+    fs::remove_all(m_directory.path());
+    std::ofstream(m_directory.path().string()) << "a file where the directory should be";
+    engine::FileUtils::getInstance()->setWritablePathForTesting((m_directory.path() / "logs").string());
     LMLogSaveToFile("lost");
-    EXPECT_FALSE(fs::exists(m_directory / "logs" / kLMLogFilename));
-    EXPECT_TRUE(fs::is_regular_file(m_directory));
+    EXPECT_FALSE(fs::exists(m_directory.path() / "logs" / kLMLogFilename));
+    EXPECT_TRUE(fs::is_regular_file(m_directory.path()));
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,6 +26,7 @@
 #include "host/JNIObject.h"
 #include "host/JniEntryPoints.h"
 #include "host/LmCodeHelper.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -229,9 +228,8 @@ TEST_F(JvmBridgeTest, EveryEntryPointCalledFromJavaReachesItsReceiverWithConvert
 // notification text of the current song, cut to 499 bytes without splitting a character, and
 // the device token, kept on the engine's thread.
 TEST_F(JvmBridgeTest, SessionStoreAndPushManagerAnswerTheJavaHost) {
-    const std::string directory = ::testing::TempDir() + "jvm-session-" + std::to_string(::getpid());
-    engine::FileUtils::getInstance()->createDirectories(directory);
-    engine::FileUtils::getInstance()->setWritablePathForTesting(directory);
+    const testsupport::ScratchDirectory directory("jvm-session");
+    engine::FileUtils::getInstance()->setWritablePathForTesting(directory.path().string());
     {
         DataManager store;
         store.Initialize();
@@ -256,7 +254,6 @@ TEST_F(JvmBridgeTest, SessionStoreAndPushManagerAnswerTheJavaHost) {
     engine::UserDefault::destroyInstance();
     engine::Keystore::destroyInstance();
     engine::FileUtils::getInstance()->setWritablePathForTesting("");
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -87,12 +87,13 @@ TEST_F(DownloadImageTest, PictureIsStoredUnderItsUrlNameAndReported) {
 }
 
 TEST_F(DownloadImageTest, DirectoryAndFileNameChooseWhereThePictureGoes) {
-    std::filesystem::create_directories(m_directory / "pictures");
-    m_node->setDirectory((m_directory / "pictures").string() + "/");
+    std::filesystem::create_directories(m_directory.path() / "pictures");
+    m_node->setDirectory((m_directory.path() / "pictures").string() + "/");
     m_server.setDefaultAnswer({200, tinyPng(), "image/png", 0});
     download(m_server.url("/x/remote.png"), "local.png");
-    EXPECT_EQ(m_node->paths, (std::vector<std::string>{(m_directory / "pictures" / "local.png").string()}));
-    EXPECT_TRUE(std::filesystem::exists(m_directory / "pictures" / "local.png"));
+    EXPECT_EQ(m_node->paths,
+              (std::vector<std::string>{(m_directory.path() / "pictures" / "local.png").string()}));
+    EXPECT_TRUE(std::filesystem::exists(m_directory.path() / "pictures" / "local.png"));
 }
 
 TEST_F(DownloadImageTest, GifIsStoredAndConvertedBeforeTheCallback) {

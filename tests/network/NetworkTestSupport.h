@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <json/value.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,6 +19,8 @@
 #include "framework/FHttpClient.h"
 #include "framework/TaskDataCache.h"
 #include "host/FDeviceInfo.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestPictures.h"
 
 constexpr float kTick = 0.2f;  // one pump interval
 constexpr const char* kTestVersion = "1.0.0";
@@ -30,13 +30,7 @@ constexpr const char* kTestVersion = "1.0.0";
 class NetworkFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_directory =
-            std::filesystem::temp_directory_path() /
-            ("network-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-             std::to_string(::getpid()));
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
-        engine::FileUtils::getInstance()->setWritablePathForTesting(m_directory.string());
+        engine::FileUtils::getInstance()->setWritablePathForTesting(m_directory.path().string());
         FDeviceInfo::g_strAppVersion = kTestVersion;
         FDeviceInfo::g_strUserAgent = "CantoraTest/1.0";
         TaskDataCache::ClearCache();
@@ -56,7 +50,6 @@ protected:
         TaskDataCache::SetClock(nullptr);
         ApiBaseTaskHelper::s_bShowLog = false;
         engine::FileUtils::getInstance()->setWritablePathForTesting("");
-        std::filesystem::remove_all(m_directory);
     }
 
     static void tick() { engine::Director::getInstance()->step(kTick); }
@@ -100,7 +93,7 @@ protected:
 
     std::string writablePath() const { return engine::FileUtils::getInstance()->getWritablePath(); }
 
-    std::filesystem::path m_directory;
+    testsupport::ScratchDirectory m_directory{"network"};
     std::vector<std::string> m_log;
 };
 
@@ -126,19 +119,9 @@ public:
     std::vector<Call> calls;
 };
 
-// A 2 x 2 PNG picture.
+// A 2 x 2 PNG picture, all transparent.
 inline std::string tinyPng() {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(surface);
-    return bytes;
+    return testsupport::paintedPngBytes(2, 2, [](int, int) { return engine::Color4B(0, 0, 0, 0); });
 }
 
 inline std::string readWholeFile(const std::string& path) {

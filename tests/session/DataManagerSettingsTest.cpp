@@ -13,7 +13,7 @@ protected:
     std::string storeFileBytes() const {
         std::string bytes;
         for (const char* suffix : {"", "-journal", "-wal"}) {
-            std::ifstream file(m_directory / (std::string(UserDefault::kFileName) + suffix),
+            std::ifstream file(m_directory.path() / (std::string(UserDefault::kFileName) + suffix),
                                std::ios::binary);
             bytes.append(std::istreambuf_iterator<char>(file), {});
         }
@@ -172,7 +172,7 @@ TEST_F(DataManagerSettingsTest, PasswordSealedUnderALostKeyReadsEmpty) {
         store.setPassword("s3cret");
     }
     restart();
-    std::filesystem::remove(m_directory / engine::Keystore::kFileName);
+    std::filesystem::remove(m_directory.path() / engine::Keystore::kFileName);
 
     DataManager store;
     store.Initialize();

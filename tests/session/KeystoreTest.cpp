@@ -11,7 +11,7 @@ using engine::Keystore;
 
 class KeystoreTest : public SessionFixture {
 protected:
-    std::filesystem::path keyPath() const { return m_directory / Keystore::kFileName; }
+    std::filesystem::path keyPath() const { return m_directory.path() / Keystore::kFileName; }
 
     mode_t keyFileMode() const {
         struct stat status {};
@@ -82,7 +82,7 @@ TEST_F(KeystoreTest, DamagedKeyFileIsSetAsideAndReplaced) {
     EXPECT_EQ(std::filesystem::file_size(keyPath()), crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
     EXPECT_EQ(keyFileMode(), 0600u);
     bool setAside = false;
-    for (const auto& entry : std::filesystem::directory_iterator(m_directory)) {
+    for (const auto& entry : std::filesystem::directory_iterator(m_directory.path())) {
         setAside |=
             entry.path().filename().string().rfind(std::string(Keystore::kFileName) + ".damaged-", 0) == 0;
     }
@@ -102,7 +102,7 @@ TEST_F(KeystoreTest, LoosePermissionsAreTightenedAndTheKeyKept) {
 }
 
 TEST_F(KeystoreTest, SymbolicLinkInPlaceOfTheKeyIsNotFollowed) {
-    const std::filesystem::path elsewhere = m_directory / "elsewhere.key";
+    const std::filesystem::path elsewhere = m_directory.path() / "elsewhere.key";
     std::ofstream(elsewhere) << std::string(crypto_aead_xchacha20poly1305_ietf_KEYBYTES, 'k');
     std::filesystem::create_symlink(elsewhere, keyPath());
 
