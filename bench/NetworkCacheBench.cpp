@@ -6,9 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <json/reader.h>
 #include <json/value.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +17,7 @@
 #include "framework/ApiBaseTaskHelper.h"
 #include "framework/TaskDataCache.h"
 #include "host/FDeviceInfo.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -40,25 +39,22 @@ std::string albumAnswer(size_t targetBytes) {
     return body + "]}";
 }
 
-class ScratchDirectory {
+// A scratch writable directory, a silent log and an empty response cache for one benchmark.
+class CacheBenchEnvironment {
 public:
-    ScratchDirectory() {
-        m_path = std::filesystem::temp_directory_path() / ("cantora-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-        engine::FileUtils::getInstance()->setWritablePathForTesting(m_path.string());
+    CacheBenchEnvironment() {
+        engine::FileUtils::getInstance()->setWritablePathForTesting(m_directory.path().string());
         engine::setLogSink([](const std::string&) {});
         FDeviceInfo::g_strAppVersion = "1.0";
         TaskDataCache::ClearCache();
     }
-    ~ScratchDirectory() {
+    ~CacheBenchEnvironment() {
         TaskDataCache::ClearCache();
         engine::setLogSink(nullptr);
-        std::filesystem::remove_all(m_path);
     }
 
 private:
-    std::filesystem::path m_path;
+    testsupport::ScratchDirectory m_directory{"cantora-bench"};
 };
 
 class Screen : public engine::Ref {
@@ -70,7 +66,7 @@ public:
 };
 
 void BM_CacheHit200KB(benchmark::State& state) {
-    ScratchDirectory scratch;
+    CacheBenchEnvironment environment;
     const std::string body = albumAnswer(200 * 1024);
     TaskDataCache::StoreResponse("data", "albums", body, 1920);
     auto screen = engine::RefPtr<Screen>::adopt(new Screen());
@@ -88,7 +84,7 @@ void BM_CacheHit200KB(benchmark::State& state) {
 BENCHMARK(BM_CacheHit200KB)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainReadAndParse200KB(benchmark::State& state) {
-    ScratchDirectory scratch;
+    CacheBenchEnvironment environment;
     const std::string body = albumAnswer(200 * 1024);
     TaskDataCache::StoreResponse("data", "albums", body, 1920);
     const std::string path = TaskDataCache::GetFilePath("data", "albums", true, false);
@@ -108,7 +104,7 @@ BENCHMARK(BM_PlainReadAndParse200KB)->Unit(benchmark::kMicrosecond);
 
 // One store with `entries` entries in the info file (the stored one included).
 void BM_StoreResponseWithEntries(benchmark::State& state) {
-    ScratchDirectory scratch;
+    CacheBenchEnvironment environment;
     const int entries = static_cast<int>(state.range(0));
     for (int i = 1; i < entries; ++i) {
         const std::time_t now = TaskDataCache::Now();

@@ -12,12 +12,10 @@
 #include <httplib.h>
 #include <json/reader.h>
 #include <json/value.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -28,6 +26,7 @@
 #include "framework/FHttpClient.h"
 #include "framework/TaskDataCache.h"
 #include "host/FDeviceInfo.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -94,10 +93,8 @@ extern "C" __attribute__((noinline)) int runBareRequests(const char* url, int co
 
 int main(int argc, char** argv) {
     const bool stack = argc > 1 && std::strcmp(argv[1], "stack") == 0;
-    std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / ("cantora-instructions-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(scratch);
-    engine::FileUtils::getInstance()->setWritablePathForTesting(scratch.string());
+    const testsupport::ScratchDirectory scratch("cantora-instructions");
+    engine::FileUtils::getInstance()->setWritablePathForTesting(scratch.path().string());
     engine::setLogSink([](const std::string&) {});
     FDeviceInfo::g_strUserAgent = "Cantora/1.0 (bench)";
     curl_global_init(CURL_GLOBAL_ALL);
@@ -122,6 +119,5 @@ int main(int argc, char** argv) {
     serving.join();
     FHttpClient::getInstance()->lazyFinalize();
     curl_global_cleanup();
-    std::filesystem::remove_all(scratch);
     return done == kRequests ? 0 : 1;
 }

@@ -1,27 +1,22 @@
 // Building a screen of about 300 mixed elements beside a plain tinyxml2 parse of the same file.
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 #include <tinyxml2.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "framework/FBaseScene.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestPictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 void writePicture(const fs::path& path, int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* context = cairo_create(surface);
-    cairo_set_source_rgb(context, 0.8, 0.3, 0.1);
-    cairo_paint(context);
-    cairo_destroy(context);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
+    testsupport::writeSolidPng(path, width, height, 0.8, 0.3, 0.1);
 }
 
 // 50 rows of six element types: labels, sprites, coloured layers, image items, nine-patches
@@ -37,11 +32,15 @@ std::string mixedLayout() {
                  "\" Width=\"60\" Height=\"60\"/>";
         layer += "<band" + suffix + " Type=\"LayerColor\" Color=\"0x80FFFFFF\" PosX=\"0\" PosY=\"" + y +
                  "\" Width=\"640\" Height=\"18\"/>";
-        layer += "<play" + suffix + " Type=\"MenuItemImage\" NormalImage=\"button.png\" SelectedImage=\"button.png\"" +
+        layer += "<play" + suffix +
+                 " Type=\"MenuItemImage\" NormalImage=\"button.png\" SelectedImage=\"button.png\"" +
                  " PosX=\"300\" PosY=\"" + y + "\" Width=\"40\" Height=\"40\"/>";
-        layer += "<frame" + suffix + " Type=\"Scale9Sprite\" Image=\"frame.9.png\" CapInsetsX=\"10\" CapInsetsY=\"10\"" +
-                 " CapInsetsW=\"10\" CapInsetsH=\"10\" PosX=\"360\" PosY=\"" + y + "\" Width=\"120\" Height=\"40\"/>";
-        layer += "<ok" + suffix + " Type=\"ControlButton\" NormalImage=\"button.png\" HighlightedImage=\"button.png\"" +
+        layer += "<frame" + suffix +
+                 " Type=\"Scale9Sprite\" Image=\"frame.9.png\" CapInsetsX=\"10\" CapInsetsY=\"10\"" +
+                 " CapInsetsW=\"10\" CapInsetsH=\"10\" PosX=\"360\" PosY=\"" + y +
+                 "\" Width=\"120\" Height=\"40\"/>";
+        layer += "<ok" + suffix +
+                 " Type=\"ControlButton\" NormalImage=\"button.png\" HighlightedImage=\"button.png\"" +
                  " PosX=\"500\" PosY=\"" + y + "\" Width=\"100\" Height=\"40\"/>";
     }
     return "<Screen><Layer>" + layer + "</Layer></Screen>";
@@ -52,21 +51,21 @@ class BenchScreen : public FBaseScene {};
 class SceneBuilderFixture : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        m_resources = fs::temp_directory_path() / ("builder-bench-" + std::to_string(::getpid()));
-        fs::create_directories(m_resources);
-        writePicture(m_resources / "cover.png", 180, 180);
-        writePicture(m_resources / "button.png", 80, 60);
-        writePicture(m_resources / "frame.9.png", 34, 34);
-        engine::FileUtils::getInstance()->setResourceRoot(m_resources.string());
+        const fs::path& resources = m_resources.emplace("builder-bench").path();
+        writePicture(resources / "cover.png", 180, 180);
+        writePicture(resources / "button.png", 80, 60);
+        writePicture(resources / "frame.9.png", 34, 34);
+        engine::FileUtils::getInstance()->setResourceRoot(resources.string());
         m_layout = mixedLayout();
     }
     void TearDown(const benchmark::State&) override {
         engine::Director::getInstance()->reset();
-        fs::remove_all(m_resources);
+        m_resources.reset();
     }
 
 protected:
-    fs::path m_resources;
+    // Made in SetUp and removed in TearDown: the library makes every fixture before main runs.
+    std::optional<testsupport::ScratchDirectory> m_resources;
     std::string m_layout;
 };
 
@@ -82,7 +81,7 @@ BENCHMARK_F(SceneBuilderFixture, BuildScreen)(benchmark::State& state) {
     engine::RefPtr<BenchScreen> warmUp = engine::RefPtr<BenchScreen>::adopt(new BenchScreen());
     warmUp->init();
     warmUp->LoadFromBuffer(m_layout.data(), m_layout.size());
-    warmUp->InitFBase(true);   // loads the pictures into the texture cache once
+    warmUp->InitFBase(true);  // loads the pictures into the texture cache once
     for (auto _ : state) {
         engine::RefPtr<BenchScreen> screen = engine::RefPtr<BenchScreen>::adopt(new BenchScreen());
         screen->init();
