@@ -38,8 +38,8 @@ protected:
         UiTest::SetUp();
         log = EventLog::create();
         scene()->addChild(log);
-        normal = Scale9Sprite::create(uitest::writePicture("button.png", 30, 30));
-        highlighted = Scale9Sprite::create(uitest::writePicture("button-down.png", 30, 30));
+        normal = Scale9Sprite::create(writePicture("button.png", 30, 30));
+        highlighted = Scale9Sprite::create(writePicture("button-down.png", 30, 30));
         ASSERT_NE(normal, nullptr);
         button = ControlButton::create(normal);
         button->setBackgroundSpriteForState(highlighted, ControlState::Highlighted);

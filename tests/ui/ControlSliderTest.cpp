@@ -29,9 +29,9 @@ protected:
         UiTest::SetUp();
         log = ValueLog::create();
         scene()->addChild(log);
-        slider = ControlSlider::create(uitest::writePicture("track.png", 200, 10),
-                                       uitest::writePicture("progress.png", 200, 10),
-                                       uitest::writePicture("thumb.png", 20, 30));
+        slider =
+            ControlSlider::create(writePicture("track.png", 200, 10), writePicture("progress.png", 200, 10),
+                                  writePicture("thumb.png", 20, 30));
         ASSERT_NE(slider, nullptr);
         slider->setMinimumValue(0);
         slider->setMaximumValue(100);

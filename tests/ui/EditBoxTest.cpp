@@ -37,7 +37,7 @@ protected:
     }
     EditBox* makeBox(const Point& at) {
         EditBox* made =
-            EditBox::create(Size(300, 60), Scale9Sprite::create(uitest::writePicture("field.png", 20, 20)));
+            EditBox::create(Size(300, 60), Scale9Sprite::create(writePicture("field.png", 20, 20)));
         made->setPosition(at);
         scene()->addChild(made);
         return made;

@@ -104,8 +104,8 @@ TEST_F(MenuItemsTest, SpriteItemOpacityReachesItsImages) {
 }
 
 TEST_F(MenuItemsTest, ImageItemLoadsItsFiles) {
-    std::string normal = uitest::writePicture("item.png", 64, 32);
-    std::string selected = uitest::writePicture("item-on.png", 64, 32);
+    std::string normal = writePicture("item.png", 64, 32);
+    std::string selected = writePicture("item-on.png", 64, 32);
     MenuItemImage* item = MenuItemImage::create(normal, selected, "");
     ASSERT_NE(item, nullptr);
     engine::RefPtr<MenuItemImage> keep(item);

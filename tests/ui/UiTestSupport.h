@@ -1,33 +1,16 @@
 #pragma once
 
-#include <cairo.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestPictures.h"
 
 namespace uitest {
-
-// A PNG of one colour in this run's temporary directory; returns its full path.
-inline std::string writePicture(const std::string& name, int width, int height) {
-    std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("cantora-ui-tests-" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory);
-    std::string path = (directory / name).string();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* context = cairo_create(surface);
-    cairo_set_source_rgb(context, 0.2, 0.6, 0.3);
-    cairo_paint(context);
-    cairo_destroy(context);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-    return path;
-}
 
 // A running scene to put nodes on, and a finger driven through the real touch dispatcher.
 class UiTest : public ::testing::Test {
@@ -48,6 +31,13 @@ protected:
     static engine::Director* director() { return engine::Director::getInstance(); }
     static engine::TouchDispatcher* touches() { return director()->getTouchDispatcher(); }
     engine::Scene* scene() const { return m_scene.get(); }
+
+    // A green PNG in this test's scratch directory; returns its full path.
+    std::string writePicture(const std::string& name, int width, int height) const {
+        std::string path = (m_pictures.path() / name).string();
+        testsupport::writeSolidPng(path, width, height, 0.2, 0.6, 0.3);
+        return path;
+    }
 
     void press(const engine::Point& at, int id = 1) { touches()->touchBegan(id, at); }
     void move(const engine::Point& to, int id = 1) { touches()->touchMoved(id, to); }
@@ -75,6 +65,7 @@ protected:
 
 private:
     engine::RefPtr<engine::Scene> m_scene;
+    testsupport::ScratchDirectory m_pictures{"cantora-ui-tests"};
 };
 
 }  // namespace uitest
