@@ -69,7 +69,7 @@ uint32_t argb(const Color4B& color) {
 
 TEST(ImageTest, DecodesPngFromMemoryAsPremultipliedArgb) {
     const Color4B halfRed(255, 0, 0, 128);
-    std::string bytes = rendertest::pngBytes(3, 2, [&](int x, int y) {
+    std::string bytes = testsupport::paintedPngBytes(3, 2, [&](int x, int y) {
         return y == 1 && x == 2 ? halfRed : rendertest::quadrant(x * 10, y * 10);
     });
     Image image;
@@ -103,7 +103,7 @@ struct RejectCase {
 };
 
 TEST(ImageTest, RejectsWhatDoesNotDecodeCompletely) {
-    std::string png = rendertest::pngBytes(40, 40, rendertest::quadrant);
+    std::string png = testsupport::paintedPngBytes(40, 40, rendertest::quadrant);
     std::string jpeg = jpegBytes(64, 64, Color4B(10, 20, 30, 255));
     const RejectCase cases[] = {
         {"empty", ""},
@@ -132,13 +132,14 @@ TEST(ImageTest, RecognisesGifBySignature) {
     EXPECT_TRUE(Image::isGif("GIF89a\x10\x00\x10\x00"));
     EXPECT_TRUE(Image::isGif("GIF87a"));
     EXPECT_FALSE(Image::isGif("GIF8"));
-    EXPECT_FALSE(Image::isGif(rendertest::pngBytes(2, 2, rendertest::quadrant)));
+    EXPECT_FALSE(Image::isGif(testsupport::paintedPngBytes(2, 2, rendertest::quadrant)));
     EXPECT_EQ(Image::detectFormat(jpegBytes(4, 4, rendertest::kRed)), Image::Format::Jpeg);
 }
 
 TEST(ImageTest, ReadsFilesAndFailsOnMissingOnes) {
-    rendertest::TemporaryDirectory directory;
-    rendertest::writeFile(directory.path() / "cover.png", rendertest::pngBytes(5, 7, rendertest::quadrant));
+    testsupport::ScratchDirectory directory{"render-test"};
+    rendertest::writeFile(directory.path() / "cover.png",
+                          testsupport::paintedPngBytes(5, 7, rendertest::quadrant));
     Image image;
     ASSERT_TRUE(image.initWithFile((directory.path() / "cover.png").string()));
     EXPECT_EQ(image.height(), 7);

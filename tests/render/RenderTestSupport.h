@@ -6,57 +6,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "engine/base/Color.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestPictures.h"
 
 namespace rendertest {
 
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 960;
-
-// A picture drawn pixel by pixel: paint(x, y) gives the colour of the pixel in row y from the top.
-inline cairo_surface_t* makeSurface(int width, int height,
-                                    const std::function<engine::Color4B(int, int)>& paint) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < width; ++x) {
-            engine::Color4B color = paint(x, y);
-            auto premultiply = [&](uint8_t channel) {
-                return static_cast<uint32_t>(channel * color.a / 255);
-            };
-            row[x] = static_cast<uint32_t>(color.a) << 24 | premultiply(color.r) << 16 |
-                     premultiply(color.g) << 8 | premultiply(color.b);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
-inline std::string pngBytes(cairo_surface_t* surface) {
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    return bytes;
-}
-
-inline std::string pngBytes(int width, int height, const std::function<engine::Color4B(int, int)>& paint) {
-    cairo_surface_t* surface = makeSurface(width, height, paint);
-    std::string bytes = pngBytes(surface);
-    cairo_surface_destroy(surface);
-    return bytes;
-}
 
 // A 20 x 20 picture of four quadrants: red top-left, green top-right, blue bottom-left, white
 // bottom-right, so position, orientation and flips all show in the pixels.
@@ -71,20 +32,6 @@ inline engine::Color4B quadrant(int x, int y) {
     }
     return x < 10 ? kBlue : kWhite;
 }
-
-// A fresh directory per test, removed afterwards.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "render_test_XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TemporaryDirectory() { std::filesystem::remove_all(m_path); }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());

@@ -25,7 +25,7 @@ class Scale9SpriteTest : public rendertest::RenderTest {
 protected:
     void SetUp() override {
         m_texture = Texture2D::createWithSurface(
-            rendertest::makeSurface(30, 30, [](int x, int y) { return cellColor(x / 10, y / 10); }));
+            testsupport::paintedSurface(30, 30, [](int x, int y) { return cellColor(x / 10, y / 10); }));
     }
 
     // Draws the nine-patch stretched to 90 x 60 with its lower-left corner at (100, 100).
@@ -78,7 +78,7 @@ TEST_F(Scale9SpriteTest, DefaultDivisionIntoThirds) {
 
 TEST_F(Scale9SpriteTest, DefaultCutsFallOnWholePixels) {
     RefPtr<Texture2D> odd = Texture2D::createWithSurface(
-        rendertest::makeSurface(31, 32, [](int, int) { return rendertest::kWhite; }));
+        testsupport::paintedSurface(31, 32, [](int, int) { return rendertest::kWhite; }));
     RefPtr<Scale9Sprite> sprite = Scale9Sprite::createWithTexture(odd, Rect(), Rect());
     EXPECT_EQ(sprite->getEffectiveCapInsets(), Rect(10, 11, 10, 11));
     sprite->setCapInsets(Rect(25, 2, 20, 5));

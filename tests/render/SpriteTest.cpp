@@ -23,7 +23,7 @@ using rendertest::pixelAtDesign;
 class SpriteTest : public rendertest::RenderTest {
 protected:
     void SetUp() override {
-        cairo_surface_t* surface = rendertest::makeSurface(20, 20, rendertest::quadrant);
+        cairo_surface_t* surface = testsupport::paintedSurface(20, 20, rendertest::quadrant);
         m_texture = Texture2D::createWithSurface(surface);
         m_root = Node::create();
     }
@@ -168,7 +168,7 @@ TEST_F(SpriteTest, LayerColorFillsItsRectAndFramesSaveAsPng) {
                               {"above it", {60, 91}, rendertest::kBlack},
                               {"half white over black", {305, 305}, Color4B(128, 128, 128, 255)}});
 
-    rendertest::TemporaryDirectory directory;
+    testsupport::ScratchDirectory directory{"render-test"};
     std::string path = (directory.path() / "frame.png").string();
     ASSERT_TRUE(m_renderer.savePng(path));
     engine::Image saved;

@@ -22,9 +22,9 @@ protected:
         m_files->setResourceRoot(m_directory.path().string());
         m_files->setSearchPaths({"LM"});
         rendertest::writeFile(m_directory.path() / "LM" / "a.png",
-                              rendertest::pngBytes(20, 20, rendertest::quadrant));
+                              testsupport::paintedPngBytes(20, 20, rendertest::quadrant));
         rendertest::writeFile(m_directory.path() / "LM" / "b.png",
-                              rendertest::pngBytes(8, 4, rendertest::quadrant));
+                              testsupport::paintedPngBytes(8, 4, rendertest::quadrant));
         rendertest::writeFile(m_directory.path() / "LM" / "broken.png", "\x89PNG\r\n\x1a\nnot really");
     }
     void TearDown() override {
@@ -36,7 +36,7 @@ protected:
     }
     std::string fullPath(const char* name) const { return (m_directory.path() / "LM" / name).string(); }
 
-    rendertest::TemporaryDirectory m_directory;
+    testsupport::ScratchDirectory m_directory{"render-test"};
     engine::FileUtils* m_files = nullptr;
     std::string m_savedRoot;
     std::vector<std::string> m_savedPaths;
