@@ -1,5 +1,3 @@
-#include "framework/FBaseApp.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +6,8 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "framework/FBaseApp.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -19,36 +19,32 @@ public:
 class FBaseAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_directory = std::filesystem::temp_directory_path() /
-                      ("fbaseapp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_directory);
-        engine::FileUtils::getInstance()->setResourceRoot(m_directory.string());
+        engine::FileUtils::getInstance()->setResourceRoot(m_directory.path().string());
         engine::FileUtils::getInstance()->setSearchPaths({});
     }
-    void TearDown() override { std::filesystem::remove_all(m_directory); }
-
     void writeOptions(const std::string& xml) {
-        std::ofstream(m_directory / "HelloWorldProj.xml") << xml;
+        std::ofstream(m_directory.path() / "HelloWorldProj.xml") << xml;
     }
 
-    std::filesystem::path m_directory;
+    testsupport::ScratchDirectory m_directory{"fbaseapp"};
 };
 
 struct IntervalCase {
-    const char* attribute;   // null: no attribute
+    const char* attribute;  // null: no attribute
     double expectedInterval;
 };
 
 TEST_F(FBaseAppTest, FrameIntervalFromAnimationInterval) {
     const IntervalCase cases[] = {
-        {"30", 1.0 / 30}, {"0", 1.0 / 60}, {"-5", 1.0 / 60}, {nullptr, 1.0 / 60}, {"fast", 1.0 / 60}, {"24.5", 1.0 / 24.5},
+        {"30", 1.0 / 30},    {"0", 1.0 / 60},    {"-5", 1.0 / 60},
+        {nullptr, 1.0 / 60}, {"fast", 1.0 / 60}, {"24.5", 1.0 / 24.5},
     };
     for (const auto& testCase : cases) {
         std::string option = testCase.attribute
                                  ? std::string("<Option AnimationInterval=\"") + testCase.attribute + "\">"
                                  : std::string("<Option>");
-        writeOptions("<Anything>" + option + "<DesignSize Width=\"640\" Height=\"960\"/></Option></Anything>");
+        writeOptions("<Anything>" + option +
+                     "<DesignSize Width=\"640\" Height=\"960\"/></Option></Anything>");
         TestApp app;
         app.LoadFromFile("HelloWorldProj.xml");
         EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), testCase.expectedInterval)

@@ -23,6 +23,8 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TableView.h"
 #include "framework/FBaseScene.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestPictures.h"
 
 namespace {
 
@@ -51,35 +53,24 @@ public:
 };
 
 void writePng(const fs::path& path, int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* context = cairo_create(surface);
-    cairo_set_source_rgb(context, 0.2, 0.6, 0.9);
-    cairo_paint(context);
-    cairo_destroy(context);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
+    testsupport::writeSolidPng(path, width, height, 0.2, 0.6, 0.9);
 }
 
 class FBaseSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_resources =
-            fs::temp_directory_path() / ("fbasescene-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_resources);
-        writePng(m_resources / "button.png", 60, 40);
-        writePng(m_resources / "frame.9.png", 40, 40);
-        writePng(m_resources / "a.png", 30, 30);
-        writePng(m_resources / "b.png", 30, 30);
-        writePng(m_resources / "d.png", 30, 30);
-        FileUtils::getInstance()->setResourceRoot(m_resources.string());
+        writePng(m_resources.path() / "button.png", 60, 40);
+        writePng(m_resources.path() / "frame.9.png", 40, 40);
+        writePng(m_resources.path() / "a.png", 30, 30);
+        writePng(m_resources.path() / "b.png", 30, 30);
+        writePng(m_resources.path() / "d.png", 30, 30);
+        FileUtils::getInstance()->setResourceRoot(m_resources.path().string());
         FileUtils::getInstance()->setSearchPaths({});
     }
     void TearDown() override {
         Director::getInstance()->setRenderer(nullptr);
         Director::getInstance()->reset();
         TextureCache::getInstance()->removeAllTextures();
-        fs::remove_all(m_resources);
     }
 
     // Puts the screen on the stage so that touches reach its menus and buttons.
@@ -99,7 +90,7 @@ protected:
         touches->touchEnded(1, point);
     }
 
-    fs::path m_resources;
+    testsupport::ScratchDirectory m_resources{"fbasescene"};
 };
 
 TEST_F(FBaseSceneTest, EmptyLayerBuildsNothing) {
@@ -405,7 +396,7 @@ TEST_F(FBaseSceneTest, ALayoutRendersToAPng) {
         "<content Type=\"LayerColor\" Color=\"0xFF00FF00\" PosX=\"-200\" PosY=\"-50\" Width=\"400\""
         " Height=\"100\"/></list>");
     Director::getInstance()->step(0);
-    fs::path png = m_resources / "frame.png";
+    fs::path png = m_resources.path() / "frame.png";
     ASSERT_TRUE(renderer.savePng(png.string()));
     SavedFrame frame(png);
     ASSERT_TRUE(frame.loaded());
