@@ -1,9 +1,9 @@
-#include "engine/scheduler/Actions.h"
-
 #include <gtest/gtest.h>
 
+#include "RunningSceneTest.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scheduler/Actions.h"
 
 namespace {
 
@@ -16,26 +16,9 @@ public:
     std::vector<std::string> calls;
 };
 
-class ActionTest : public ::testing::Test {
+class ActionTest : public RunningSceneTest<Probe> {
 protected:
-    void SetUp() override {
-        scene = Scene::create();
-        probe = new Probe();
-        probe->autorelease();
-        scene->addChild(probe);
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->step(0);
-    }
-    void TearDown() override { Director::getInstance()->reset(); }
-
-    void run(int frames, float dt) {
-        for (int frame = 0; frame < frames; ++frame) {
-            Director::getInstance()->step(dt);
-        }
-    }
-
-    RefPtr<Scene> scene;
-    Probe* probe = nullptr;
+    Probe*& probe = m_node;
 };
 
 TEST_F(ActionTest, SequenceOfMoveAndFadeLandsExactly) {
@@ -55,7 +38,8 @@ TEST_F(ActionTest, SequenceOfMoveAndFadeLandsExactly) {
 
 TEST_F(ActionTest, LeftoverTimeCarriesIntoTheNextAction) {
     probe->setPosition(0, 0);
-    probe->runAction(Sequence::create(MoveBy::create(1.0f, Point(100, 0)), MoveBy::create(1.0f, Point(0, 100))));
+    probe->runAction(
+        Sequence::create(MoveBy::create(1.0f, Point(100, 0)), MoveBy::create(1.0f, Point(0, 100))));
     run(1, 1.5f);
     EXPECT_EQ(probe->getPositionX(), 100);
     EXPECT_NEAR(probe->getPositionY(), 50, 1e-3);
@@ -109,8 +93,9 @@ TEST_F(ActionTest, RelativeAndAbsoluteActionsEnd) {
     probe->setRotation(350);
     probe->setColor(Color3B(0, 0, 0));
     probe->setOpacity(0);
-    probe->runAction(Spawn::create(ScaleBy::create(0.5f, 1.5f), RotateTo::create(0.5f, 10), TintTo::create(0.5f, Color3B(200, 100, 50)),
-                                   FadeIn::create(0.5f), CallFuncN::create(Handler<Node*>(probe, &Probe::doneWith))));
+    probe->runAction(Spawn::create(ScaleBy::create(0.5f, 1.5f), RotateTo::create(0.5f, 10),
+                                   TintTo::create(0.5f, Color3B(200, 100, 50)), FadeIn::create(0.5f),
+                                   CallFuncN::create(Handler<Node*>(probe, &Probe::doneWith))));
     run(1, 0.25f);
     EXPECT_NEAR(probe->getRotation(), 360, 1e-3) << "RotateTo turns the short way";
     run(1, 0.25f);
@@ -140,7 +125,8 @@ TEST_F(ActionTest, ACallbackMayRemoveItsOwnNode) {
     auto* node = new SelfRemoving();
     node->autorelease();
     scene->addChild(node);
-    node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create(Handler<>(node, &SelfRemoving::vanish)),
+    node->runAction(Sequence::create(DelayTime::create(0.1f),
+                                     CallFunc::create(Handler<>(node, &SelfRemoving::vanish)),
                                      MoveBy::create(1, Point(1, 1))));
     run(3, 0.1f);
     EXPECT_EQ(scene->getChildrenCount(), 1u) << "only the probe is left, and nothing touched the freed node";

@@ -1,10 +1,10 @@
-#include "engine/scheduler/Scheduler.h"
-
 #include <gtest/gtest.h>
 
+#include "RunningSceneTest.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scheduler/Scheduler.h"
 
 namespace {
 
@@ -25,31 +25,14 @@ public:
     int otherTicks = 0;
 };
 
-class SchedulerTest : public ::testing::Test {
+class SchedulerTest : public RunningSceneTest<Ticker> {
 protected:
-    void SetUp() override {
-        scene = engine::Scene::create();
-        ticker = new Ticker();
-        ticker->autorelease();
-        scene->addChild(ticker);
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->step(0);
-    }
-    void TearDown() override { Director::getInstance()->reset(); }
-
-    void run(int frames, float dt) {
-        for (int frame = 0; frame < frames; ++frame) {
-            Director::getInstance()->step(dt);
-        }
-    }
-
-    RefPtr<engine::Scene> scene;
-    Ticker* ticker = nullptr;
+    Ticker*& ticker = m_node;
 };
 
 TEST_F(SchedulerTest, IntervalFiresOncePerWholeInterval) {
     ticker->schedule(Handler<float>(ticker, &Ticker::tick), 0.2f);
-    run(10, 0.1f);   // 1 s
+    run(10, 0.1f);  // 1 s
     EXPECT_EQ(ticker->ticks.size(), 5u);
     EXPECT_FLOAT_EQ(ticker->lastDt, 0.2f);
 }
@@ -119,7 +102,8 @@ TEST_F(SchedulerTest, RemovedNodesStopTheirTimers) {
     ticker->removeFromParentAndCleanup(true);
     run(3, 0.1f);
     EXPECT_TRUE(ticker->ticks.empty());
-    EXPECT_FALSE(Director::getInstance()->getScheduler()->isScheduled(Handler<float>(ticker, &Ticker::tick).key()));
+    EXPECT_FALSE(
+        Director::getInstance()->getScheduler()->isScheduled(Handler<float>(ticker, &Ticker::tick).key()));
 }
 
 }  // namespace
