@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/MenuItem.h"
+#include "tests/support/StageFixture.h"
 
 namespace widgettest {
 
@@ -48,29 +49,9 @@ public:
     int touchesSeen = 0;
 };
 
-// A running 640 x 960 scene to put widgets on, and a finger driven through the engine's
-// touch dispatcher.
-class StageTest : public ::testing::Test {
+// A running stage (see testsupport::StageFixture) with menu items and a probe beneath them.
+class StageTest : public testsupport::StageFixture {
 protected:
-    static constexpr float kFrame = 1.0f / 60;
-
-    void SetUp() override {
-        director()->setFrameSize(engine::Size(640, 960));
-        director()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ExactFit);
-        m_scene = engine::Scene::create();
-        director()->runWithScene(m_scene);
-        director()->step(0);
-    }
-    void TearDown() override {
-        m_scene.reset();
-        director()->setRenderer(nullptr);
-        director()->reset();
-    }
-
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    static engine::TouchDispatcher* touches() { return director()->getTouchDispatcher(); }
-    engine::Scene* scene() const { return m_scene.get(); }
-
     // An item of 100 x 60 points centred at `centre`, reporting to `recorder`.
     static engine::MenuItem* makeItem(ClickRecorder& recorder, const engine::Point& centre) {
         engine::MenuItem* item = engine::MenuItem::create(recorder.handler());
@@ -84,22 +65,6 @@ protected:
         scene()->addChild(probe, -100);
         return probe;
     }
-
-    void press(const engine::Point& at) { touches()->touchBegan(1, at); }
-    void move(const engine::Point& to) { touches()->touchMoved(1, to); }
-    void release(const engine::Point& at) { touches()->touchEnded(1, at); }
-    void tap(const engine::Point& at) {
-        press(at);
-        release(at);
-    }
-    void runFrames(int frames) {
-        for (int frame = 0; frame < frames; ++frame) {
-            director()->step(kFrame);
-        }
-    }
-
-private:
-    engine::RefPtr<engine::Scene> m_scene;
 };
 
 }  // namespace widgettest
