@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Image image;
     bool decoded = image.initWithData(bytes);
     if (decoded != engine::Image::isDecodable(bytes)) {
-        __builtin_trap();   // the check and the decoder must agree on every input
+        __builtin_trap();  // the check and the decoder must agree on every input
     }
     if (decoded && image.pixels().size() != static_cast<size_t>(image.width()) * image.height()) {
         __builtin_trap();

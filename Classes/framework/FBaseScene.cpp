@@ -249,7 +249,7 @@ Node* FBaseScene::CreateObject(Node* parent, FTinyXMLNode& element) {
         setPosScale(node, data, 0);
     }
     m_ObjectMap[name] = node;
-    node->setName(name);   // node dumps and scripted taps find it by its element name
+    node->setName(name);  // node dumps and scripted taps find it by its element name
     if (!data.m_Visible) {
         node->setVisible(false);
     }

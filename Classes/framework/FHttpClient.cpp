@@ -175,7 +175,7 @@ void FHttpClient::prepareResponseCallBack(FHttpResponse* response) {
 void FHttpClient::doResponseCallBack(FHttpResponse* response) {
     FHttpRequest* request = response->getHttpRequest();
     FHttpRequest::ResponseHandler callback = request->getResponseCallback();
-    engine::RefPtr<engine::Ref> target = callback.retainTarget();   // alive through the call
+    engine::RefPtr<engine::Ref> target = callback.retainTarget();  // alive through the call
     request->releaseResponseCallback();
     if (callback) {
         callback(this, response);

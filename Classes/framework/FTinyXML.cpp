@@ -10,7 +10,9 @@ FTinyXMLNode& FTinyXMLNode::operator[](unsigned index) {
     return index < m_children.size() ? m_children[index] : m_null;
 }
 
-FTinyXMLNode& FTinyXMLNode::operator[](const char* name) { return (*this)[findSubNode(name)]; }
+FTinyXMLNode& FTinyXMLNode::operator[](const char* name) {
+    return (*this)[findSubNode(name)];
+}
 
 unsigned FTinyXMLNode::findSubNode(const char* name) const {
     for (size_t index = 0; index < m_children.size(); ++index) {
@@ -22,7 +24,9 @@ unsigned FTinyXMLNode::findSubNode(const char* name) const {
     return static_cast<unsigned>(-1);
 }
 
-std::string FTinyXMLNode::getName() const { return m_pElement ? m_pElement->Name() : ""; }
+std::string FTinyXMLNode::getName() const {
+    return m_pElement ? m_pElement->Name() : "";
+}
 
 std::string FTinyXMLNode::getProperty(const char* name, const std::string& defaultValue) const {
     const char* value = m_pElement ? m_pElement->Attribute(name) : nullptr;
@@ -62,7 +66,8 @@ void FTinyXMLNode::setProperty(const char* name, const std::string& value) {
     }
 }
 
-FTinyXML::FTinyXML() : m_pDocument(std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE)) {
+FTinyXML::FTinyXML()
+    : m_pDocument(std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE)) {
     Clear("root");
 }
 

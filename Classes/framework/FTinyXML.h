@@ -25,14 +25,14 @@ public:
     FTinyXMLNode& operator[](unsigned index);
     FTinyXMLNode& operator[](const char* name);
     FTinyXMLNode& operator[](const std::string& name) { return (*this)[name.c_str()]; }
-    unsigned findSubNode(const char* name) const;   // first child of that name, or unsigned(-1)
+    unsigned findSubNode(const char* name) const;  // first child of that name, or unsigned(-1)
     size_t getChildCount() const { return m_children.size(); }
 
     std::string getName() const;
     std::string getProperty(const char* name, const std::string& defaultValue) const;
     int getPropertyInt(const char* name, int defaultValue) const;
     float getPropertyFloat(const char* name, float defaultValue) const;
-    bool getPropertyBool(const char* name, bool defaultValue) const;   // only "True" and "False"
+    bool getPropertyBool(const char* name, bool defaultValue) const;  // only "True" and "False"
     void setProperty(const char* name, const std::string& value);
 
     tinyxml2::XMLElement* getElement() const { return m_pElement; }

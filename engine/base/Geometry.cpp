@@ -5,7 +5,9 @@
 
 namespace engine {
 
-float Point::distanceTo(const Point& other) const { return std::hypot(x - other.x, y - other.y); }
+float Point::distanceTo(const Point& other) const {
+    return std::hypot(x - other.x, y - other.y);
+}
 
 bool Rect::containsPoint(const Point& point) const {
     return point.x >= getMinX() && point.x <= getMaxX() && point.y >= getMinY() && point.y <= getMaxY();
@@ -43,10 +45,9 @@ Point AffineTransform::apply(const Point& point) const {
 }
 
 Rect AffineTransform::apply(const Rect& rect) const {
-    const Point corners[] = {apply(Point(rect.getMinX(), rect.getMinY())),
-                             apply(Point(rect.getMaxX(), rect.getMinY())),
-                             apply(Point(rect.getMinX(), rect.getMaxY())),
-                             apply(Point(rect.getMaxX(), rect.getMaxY()))};
+    const Point corners[] = {
+        apply(Point(rect.getMinX(), rect.getMinY())), apply(Point(rect.getMaxX(), rect.getMinY())),
+        apply(Point(rect.getMinX(), rect.getMaxY())), apply(Point(rect.getMaxX(), rect.getMaxY()))};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Point& corner : corners) {
         minX = std::min(minX, corner.x);
@@ -77,7 +78,9 @@ AffineTransform AffineTransform::translated(float x, float y) const {
     return make(1, 0, 0, 1, x, y).then(*this);
 }
 
-AffineTransform AffineTransform::scaled(float sx, float sy) const { return make(sx, 0, 0, sy, 0, 0).then(*this); }
+AffineTransform AffineTransform::scaled(float sx, float sy) const {
+    return make(sx, 0, 0, sy, 0, 0).then(*this);
+}
 
 AffineTransform AffineTransform::rotated(float radians) const {
     float cosine = std::cos(radians);

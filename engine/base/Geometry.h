@@ -46,7 +46,7 @@ struct Rect {
     // Edges included, as a touch on the border of a button still hits it.
     bool containsPoint(const Point& point) const;
     bool intersectsRect(const Rect& other) const;
-    Rect intersection(const Rect& other) const;   // empty size when they do not meet
+    Rect intersection(const Rect& other) const;  // empty size when they do not meet
     bool operator==(const Rect& other) const { return origin == other.origin && size == other.size; }
 };
 
@@ -59,13 +59,13 @@ struct AffineTransform {
     static AffineTransform make(float a, float b, float c, float d, float tx, float ty);
 
     Point apply(const Point& point) const;
-    Rect apply(const Rect& rect) const;   // bounding box of the transformed corners
+    Rect apply(const Rect& rect) const;  // bounding box of the transformed corners
     // The transform that first applies *this, then `outer`.
     AffineTransform then(const AffineTransform& outer) const;
     AffineTransform inverted() const;
-    AffineTransform translated(float x, float y) const;   // translation applied before *this
-    AffineTransform scaled(float sx, float sy) const;     // scaling applied before *this
-    AffineTransform rotated(float radians) const;         // rotation applied before *this
+    AffineTransform translated(float x, float y) const;  // translation applied before *this
+    AffineTransform scaled(float sx, float sy) const;    // scaling applied before *this
+    AffineTransform rotated(float radians) const;        // rotation applied before *this
 };
 
 }  // namespace engine

@@ -52,12 +52,12 @@ public:
             return;
         }
         RefPtr<Ref> keepAlive(m_target);
-        auto call = m_call;   // the call may replace this handler
+        auto call = m_call;  // the call may replace this handler
         call(args...);
     }
 
 private:
-    Ref* m_target = nullptr;   // not owned
+    Ref* m_target = nullptr;  // not owned
     HandlerKey m_key;
     std::function<void(Args...)> m_call;
 };

@@ -10,6 +10,6 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logLine(const std::string& line);
 
 using LogSink = std::function<void(const std::string& line)>;
-void setLogSink(LogSink sink);   // an empty sink restores standard error
+void setLogSink(LogSink sink);  // an empty sink restores standard error
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <utility>
 #include <vector>
 
@@ -33,7 +32,7 @@ public:
     static AutoreleasePool& current();
 
     void add(Ref* object);
-    void drain();   // releases every object added since the last drain
+    void drain();  // releases every object added since the last drain
     bool contains(const Ref* object) const;
 
 private:

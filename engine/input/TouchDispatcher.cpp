@@ -120,9 +120,13 @@ void TouchDispatcher::touchBegan(int id, const Point& location) {
     applyPendingChanges();
 }
 
-void TouchDispatcher::touchMoved(int id, const Point& location) { dispatchClaimed(id, location, Phase::Moved); }
+void TouchDispatcher::touchMoved(int id, const Point& location) {
+    dispatchClaimed(id, location, Phase::Moved);
+}
 
-void TouchDispatcher::touchEnded(int id, const Point& location) { dispatchClaimed(id, location, Phase::Ended); }
+void TouchDispatcher::touchEnded(int id, const Point& location) {
+    dispatchClaimed(id, location, Phase::Ended);
+}
 
 void TouchDispatcher::touchCancelled(int id, const Point& location) {
     dispatchClaimed(id, location, Phase::Cancelled);
@@ -224,12 +228,15 @@ void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
 }
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
-    m_registrations.erase(std::remove_if(m_registrations.begin(), m_registrations.end(),
-                                         [delegate](const Registration& r) { return r.delegate == delegate; }),
-                          m_registrations.end());
+    m_registrations.erase(
+        std::remove_if(m_registrations.begin(), m_registrations.end(),
+                       [delegate](const Registration& r) { return r.delegate == delegate; }),
+        m_registrations.end());
 }
 
-void KeypadDispatcher::removeAllDelegates() { m_registrations.clear(); }
+void KeypadDispatcher::removeAllDelegates() {
+    m_registrations.clear();
+}
 
 bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
     return std::any_of(m_registrations.begin(), m_registrations.end(),

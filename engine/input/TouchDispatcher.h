@@ -23,7 +23,7 @@ public:
     void removeAllDelegates();
     void setPriority(int priority, TouchDelegate* delegate);
     bool isRegistered(const TouchDelegate* delegate) const;
-    int priorityOf(const TouchDelegate* delegate) const;   // 0 when not registered
+    int priorityOf(const TouchDelegate* delegate) const;  // 0 when not registered
 
     void setDispatchEvents(bool dispatch) { m_dispatchEvents = dispatch; }
 
@@ -38,7 +38,7 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
     struct Registration {
         TouchDelegate* delegate = nullptr;
-        RefPtr<Ref> owner;   // keeps the delegate alive while registered
+        RefPtr<Ref> owner;  // keeps the delegate alive while registered
         int priority = 0;
         bool swallows = false;
         unsigned order = 0;
@@ -63,7 +63,7 @@ private:
 // Hands the back and menu keys to every registered delegate, in registration order.
 class KeypadDispatcher {
 public:
-    void addDelegate(KeypadDelegate* delegate);   // retained while registered
+    void addDelegate(KeypadDelegate* delegate);  // retained while registered
     void removeDelegate(KeypadDelegate* delegate);
     void removeAllDelegates();
     bool isRegistered(const KeypadDelegate* delegate) const;

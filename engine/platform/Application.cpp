@@ -9,7 +9,9 @@ Application* s_application = nullptr;
 
 }  // namespace
 
-Application* Application::getInstance() { return s_application; }
+Application* Application::getInstance() {
+    return s_application;
+}
 
 Application::Application() {
     assert(!s_application && "one application at a time");

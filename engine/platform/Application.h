@@ -7,7 +7,7 @@ namespace engine {
 // foreground. There is at most one at a time.
 class Application {
 public:
-    static Application* getInstance();   // null when none exists
+    static Application* getInstance();  // null when none exists
 
     virtual ~Application();
     virtual bool applicationDidFinishLaunching() = 0;

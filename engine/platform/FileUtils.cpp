@@ -1,13 +1,13 @@
 #include "engine/platform/FileUtils.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -32,11 +32,17 @@ FileUtils::FileUtils() {
     m_resourceRoot = withTrailingSlash(fs::current_path(error).string());
 }
 
-void FileUtils::setResourceRoot(const std::string& directory) { m_resourceRoot = withTrailingSlash(directory); }
+void FileUtils::setResourceRoot(const std::string& directory) {
+    m_resourceRoot = withTrailingSlash(directory);
+}
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { m_searchPaths = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    m_searchPaths = paths;
+}
 
-void FileUtils::addSearchPath(const std::string& path) { m_searchPaths.push_back(path); }
+void FileUtils::addSearchPath(const std::string& path) {
+    m_searchPaths.push_back(path);
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& fileName) const {
     if (fileName.empty()) {
@@ -117,7 +123,8 @@ bool FileUtils::createDirectories(const std::string& path) const {
 std::string FileUtils::getWritablePath() const {
     std::string directory = m_writablePathOverride;
     if (directory.empty()) {
-        if (const char* fromEnvironment = std::getenv("CANTORA_WRITABLE_PATH"); fromEnvironment && *fromEnvironment) {
+        if (const char* fromEnvironment = std::getenv("CANTORA_WRITABLE_PATH");
+            fromEnvironment && *fromEnvironment) {
             directory = fromEnvironment;
         } else if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome) {
             directory = std::string(dataHome) + "/cantora";
@@ -132,6 +139,8 @@ std::string FileUtils::getWritablePath() const {
     return directory;
 }
 
-void FileUtils::setWritablePathForTesting(const std::string& directory) { m_writablePathOverride = directory; }
+void FileUtils::setWritablePathForTesting(const std::string& directory) {
+    m_writablePathOverride = directory;
+}
 
 }  // namespace engine

@@ -26,7 +26,7 @@ public:
     bool isFileExist(const std::string& path) const;
     bool isDirectoryExist(const std::string& path) const;
     bool readFile(const std::string& path, std::string& contents) const;
-    std::string getStringFromFile(const std::string& path) const;   // "" when unreadable
+    std::string getStringFromFile(const std::string& path) const;  // "" when unreadable
     // Writes to a temporary file beside the target, then renames it over the target, so a
     // crash leaves either the old or the new contents.
     bool writeFileAtomically(const std::string& path, const std::string& contents) const;

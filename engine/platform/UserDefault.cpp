@@ -40,7 +40,9 @@ UserDefault* UserDefault::getInstance() {
     return instance.get();
 }
 
-void UserDefault::destroyInstance() { instanceSlot().reset(); }
+void UserDefault::destroyInstance() {
+    instanceSlot().reset();
+}
 
 UserDefault::UserDefault(std::string path) : m_path(std::move(path)) {
     if (!open()) {
@@ -48,7 +50,9 @@ UserDefault::UserDefault(std::string path) : m_path(std::move(path)) {
     }
 }
 
-UserDefault::~UserDefault() { sqlite3_close(m_database); }
+UserDefault::~UserDefault() {
+    sqlite3_close(m_database);
+}
 
 bool UserDefault::open() {
     if (sqlite3_open(m_path.c_str(), &m_database) != SQLITE_OK) {
@@ -144,9 +148,13 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
     return readValue(key, value) ? value : defaultValue;
 }
 
-void UserDefault::setBoolForKey(const char* key, bool value) { writeValue(key, value ? "true" : "false"); }
+void UserDefault::setBoolForKey(const char* key, bool value) {
+    writeValue(key, value ? "true" : "false");
+}
 
-void UserDefault::setIntegerForKey(const char* key, int value) { writeValue(key, std::to_string(value)); }
+void UserDefault::setIntegerForKey(const char* key, int value) {
+    writeValue(key, std::to_string(value));
+}
 
 void UserDefault::setFloatForKey(const char* key, float value) {
     char text[32];
@@ -154,7 +162,9 @@ void UserDefault::setFloatForKey(const char* key, float value) {
     writeValue(key, text);
 }
 
-void UserDefault::setStringForKey(const char* key, const std::string& value) { writeValue(key, value); }
+void UserDefault::setStringForKey(const char* key, const std::string& value) {
+    writeValue(key, value);
+}
 
 void UserDefault::flush() {}
 

@@ -44,7 +44,7 @@ private:
     void writeValue(const char* key, const std::string& value);
 
     std::string m_path;
-    sqlite3* m_database = nullptr;   // owned
+    sqlite3* m_database = nullptr;  // owned
 };
 
 }  // namespace engine

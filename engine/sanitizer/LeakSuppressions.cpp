@@ -13,7 +13,9 @@ extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_options();
 
 // Reports stay about our leaks: the count of suppressed ones is not printed at every exit.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"

@@ -11,7 +11,9 @@
 namespace engine {
 namespace {
 
-bool isTransition(Scene* scene) { return dynamic_cast<TransitionScene*>(scene) != nullptr; }
+bool isTransition(Scene* scene) {
+    return dynamic_cast<TransitionScene*>(scene) != nullptr;
+}
 
 }  // namespace
 
@@ -88,7 +90,9 @@ void Director::popToRootScene() {
     m_nextScene = m_sceneStack.back();
 }
 
-void Director::end() { m_purgePending = true; }
+void Director::end() {
+    m_purgePending = true;
+}
 
 void Director::step(float seconds) {
     runPendingTasks();
@@ -152,7 +156,9 @@ void Director::leaveAllScenes() {
     m_sceneStack.clear();
 }
 
-void Director::setFrameSize(const Size& frameSize) { m_frameSize = frameSize; }
+void Director::setFrameSize(const Size& frameSize) {
+    m_frameSize = frameSize;
+}
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     if (width <= 0 || height <= 0) {
@@ -162,13 +168,21 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     m_hasDesignResolution = true;
 }
 
-Size Director::getWinSize() const { return m_hasDesignResolution ? m_designSize : m_frameSize; }
+Size Director::getWinSize() const {
+    return m_hasDesignResolution ? m_designSize : m_frameSize;
+}
 
-Size Director::getVisibleSize() const { return getWinSize(); }
+Size Director::getVisibleSize() const {
+    return getWinSize();
+}
 
-float Director::getScaleX() const { return m_frameSize.width / getWinSize().width; }
+float Director::getScaleX() const {
+    return m_frameSize.width / getWinSize().width;
+}
 
-float Director::getScaleY() const { return m_frameSize.height / getWinSize().height; }
+float Director::getScaleY() const {
+    return m_frameSize.height / getWinSize().height;
+}
 
 Point Director::convertFrameToDesign(const Point& framePoint) const {
     return Point(framePoint.x / getScaleX(), (m_frameSize.height - framePoint.y) / getScaleY());

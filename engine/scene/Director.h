@@ -34,7 +34,7 @@ public:
     void pushScene(Scene* scene);
     void popScene();
     void popToRootScene();
-    void end();   // leaves every scene at the next step; isEnded() then answers true
+    void end();  // leaves every scene at the next step; isEnded() then answers true
     bool isEnded() const { return m_ended; }
     Scene* getRunningScene() const { return m_runningScene.get(); }
     size_t getSceneStackSize() const { return m_sceneStack.size(); }
@@ -50,17 +50,17 @@ public:
     const Size& getFrameSize() const { return m_frameSize; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     bool hasDesignResolution() const { return m_hasDesignResolution; }
-    Size getWinSize() const;       // the design size, or the frame size when none is set
-    Size getVisibleSize() const;   // all of the design area is visible when stretched
+    Size getWinSize() const;      // the design size, or the frame size when none is set
+    Size getVisibleSize() const;  // all of the design area is visible when stretched
     Point getVisibleOrigin() const { return Point(); }
-    float getScaleX() const;       // frame pixels per design unit
+    float getScaleX() const;  // frame pixels per design unit
     float getScaleY() const;
-    Point convertFrameToDesign(const Point& framePoint) const;   // frame: origin top-left, y down
+    Point convertFrameToDesign(const Point& framePoint) const;  // frame: origin top-left, y down
 
     void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
     double getAnimationInterval() const { return m_animationInterval; }
 
-    void setRenderer(Renderer* renderer) { m_renderer = renderer; }   // not owned: the host owns it
+    void setRenderer(Renderer* renderer) { m_renderer = renderer; }  // not owned: the host owns it
     Renderer* getRenderer() const { return m_renderer; }
     void drawScene();
 

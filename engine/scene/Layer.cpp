@@ -6,12 +6,18 @@
 namespace engine {
 namespace {
 
-TouchDispatcher& touchDispatcher() { return *Director::getInstance()->getTouchDispatcher(); }
-KeypadDispatcher& keypadDispatcher() { return *Director::getInstance()->getKeypadDispatcher(); }
+TouchDispatcher& touchDispatcher() {
+    return *Director::getInstance()->getTouchDispatcher();
+}
+KeypadDispatcher& keypadDispatcher() {
+    return *Director::getInstance()->getKeypadDispatcher();
+}
 
 }  // namespace
 
-Layer* Layer::create() { return createAutoreleased<Layer>(); }
+Layer* Layer::create() {
+    return createAutoreleased<Layer>();
+}
 
 bool Layer::init() {
     ignoreAnchorPointForPosition(true);
@@ -59,11 +65,17 @@ void Layer::setKeypadEnabled(bool enabled) {
     }
 }
 
-void Layer::registerWithTouchDispatcher() { touchDispatcher().addTargetedDelegate(this, m_touchPriority, true); }
+void Layer::registerWithTouchDispatcher() {
+    touchDispatcher().addTargetedDelegate(this, m_touchPriority, true);
+}
 
-void Layer::unregisterFromTouchDispatcher() { touchDispatcher().removeDelegate(this); }
+void Layer::unregisterFromTouchDispatcher() {
+    touchDispatcher().removeDelegate(this);
+}
 
-bool Layer::onTouchBegan(Touch*) { return false; }
+bool Layer::onTouchBegan(Touch*) {
+    return false;
+}
 
 void Layer::onEnter() {
     if (m_touchEnabled) {

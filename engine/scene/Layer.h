@@ -31,7 +31,6 @@ public:
     void onEnter() override;
     void onExit() override;
 
-
 private:
     bool m_touchEnabled = false;
     bool m_keypadEnabled = false;

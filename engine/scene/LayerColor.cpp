@@ -5,7 +5,9 @@
 
 namespace engine {
 
-LayerColor* LayerColor::create() { return createAutoreleased<LayerColor>(); }
+LayerColor* LayerColor::create() {
+    return createAutoreleased<LayerColor>();
+}
 
 LayerColor* LayerColor::create(const Color4B& color) {
     Size size = Director::getInstance()->getWinSize();
@@ -38,7 +40,8 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 void LayerColor::draw(Renderer& renderer) {
     Color3B color = getDisplayedColor();
     const Size& size = getContentSize();
-    renderer.fillRect(Rect(0, 0, size.width, size.height), Color4B(color.r, color.g, color.b, getDisplayedOpacity()));
+    renderer.fillRect(Rect(0, 0, size.width, size.height),
+                      Color4B(color.r, color.g, color.b, getDisplayedOpacity()));
 }
 
 }  // namespace engine

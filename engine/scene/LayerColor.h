@@ -16,7 +16,6 @@ public:
     const char* typeName() const override { return "LayerColor"; }
 
     void draw(Renderer& renderer) override;
-
 };
 
 }  // namespace engine

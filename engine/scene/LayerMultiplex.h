@@ -16,11 +16,10 @@ public:
     const char* typeName() const override { return "LayerMultiplex"; }
 
     void addLayer(Layer* layer);
-    void switchTo(unsigned index);   // an index past the end is ignored
+    void switchTo(unsigned index);  // an index past the end is ignored
     unsigned getEnabledLayer() const { return m_enabledLayer; }
     Layer* getLayer(unsigned index) const;
     size_t getLayerCount() const { return m_layers.size(); }
-
 
 private:
     std::vector<RefPtr<Layer>> m_layers;

@@ -17,8 +17,12 @@ unsigned nextOrderOfArrival() {
     return ++counter;
 }
 
-Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
-ActionManager& actionManager() { return *Director::getInstance()->getActionManager(); }
+Scheduler& scheduler() {
+    return *Director::getInstance()->getScheduler();
+}
+ActionManager& actionManager() {
+    return *Director::getInstance()->getActionManager();
+}
 
 constexpr float kPi = 3.14159265358979323846f;
 
@@ -35,13 +39,21 @@ Node::~Node() {
     }
 }
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_zOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_zOrder : 0);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->m_tag : kInvalidTag); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->m_tag : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     assert(child && "a null child cannot be added");
@@ -72,7 +84,9 @@ void Node::insertChild(Node* child, int zOrder) {
     m_childrenNeedSorting = true;
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (m_parent) {
@@ -86,9 +100,13 @@ void Node::removeChild(Node* child, bool cleanup) {
     }
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) {
+    removeChild(getChildByTag(tag), cleanup);
+}
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     while (!m_children.empty()) {
@@ -144,28 +162,42 @@ void Node::sortChildrenIfNeeded() const {
     m_childrenNeedSorting = false;
 }
 
-void Node::setPosition(const Point& position) { m_position = position; }
+void Node::setPosition(const Point& position) {
+    m_position = position;
+}
 
-void Node::setAnchorPoint(const Point& anchor) { m_anchorPoint = anchor; }
+void Node::setAnchorPoint(const Point& anchor) {
+    m_anchorPoint = anchor;
+}
 
 Point Node::getAnchorPointInPoints() const {
     return Point(m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height);
 }
 
-void Node::ignoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorPointForPosition = ignore; }
+void Node::ignoreAnchorPointForPosition(bool ignore) {
+    m_ignoreAnchorPointForPosition = ignore;
+}
 
-void Node::setContentSize(const Size& size) { m_contentSize = size; }
+void Node::setContentSize(const Size& size) {
+    m_contentSize = size;
+}
 
 void Node::setScale(float scale) {
     setScaleX(scale);
     setScaleY(scale);
 }
 
-void Node::setScaleX(float scaleX) { m_scaleX = scaleX; }
+void Node::setScaleX(float scaleX) {
+    m_scaleX = scaleX;
+}
 
-void Node::setScaleY(float scaleY) { m_scaleY = scaleY; }
+void Node::setScaleY(float scaleY) {
+    m_scaleY = scaleY;
+}
 
-void Node::setRotation(float degrees) { m_rotation = degrees; }
+void Node::setRotation(float degrees) {
+    m_rotation = degrees;
+}
 
 Rect Node::boundingBox() const {
     return nodeToParentTransform().apply(Rect(0, 0, m_contentSize.width, m_contentSize.height));
@@ -192,13 +224,21 @@ AffineTransform Node::nodeToWorldTransform() const {
     return transform;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverted();
+}
 
-Point Node::convertToNodeSpace(const Point& worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+Point Node::convertToNodeSpace(const Point& worldPoint) const {
+    return worldToNodeTransform().apply(worldPoint);
+}
 
-Point Node::convertToWorldSpace(const Point& nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Point Node::convertToWorldSpace(const Point& nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
-void Node::setVisible(bool visible) { m_visible = visible; }
+void Node::setVisible(bool visible) {
+    m_visible = visible;
+}
 
 void Node::setOpacity(uint8_t opacity) {
     m_realOpacity = opacity;
@@ -223,7 +263,8 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
 
 void Node::setColor(const Color3B& color) {
     m_realColor = color;
-    updateDisplayedColor(m_parent && m_parent->m_cascadeColor ? m_parent->m_displayedColor : Color3B::white());
+    updateDisplayedColor(m_parent && m_parent->m_cascadeColor ? m_parent->m_displayedColor
+                                                              : Color3B::white());
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
@@ -299,13 +340,21 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager().removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { actionManager().removeAction(action); }
+void Node::stopAction(Action* action) {
+    actionManager().removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { actionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actionManager().removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager().getActionByTag(tag, const_cast<Node*>(this)); }
+Action* Node::getActionByTag(int tag) const {
+    return actionManager().getActionByTag(tag, const_cast<Node*>(this));
+}
 
 unsigned Node::getNumberOfRunningActions() const {
     return actionManager().numberOfRunningActionsInTarget(const_cast<Node*>(this));
@@ -316,15 +365,25 @@ void Node::schedule(Handler<float> handler, float interval, unsigned repeat, flo
     scheduler().schedule(handler, interval, repeat, delay, !m_running);
 }
 
-void Node::scheduleOnce(Handler<float> handler, float delay) { schedule(handler, 0, 0, delay); }
+void Node::scheduleOnce(Handler<float> handler, float delay) {
+    schedule(handler, 0, 0, delay);
+}
 
-void Node::unschedule(const Handler<float>& handler) { scheduler().unschedule(handler.key()); }
+void Node::unschedule(const Handler<float>& handler) {
+    scheduler().unschedule(handler.key());
+}
 
-void Node::unscheduleAllSelectors() { scheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    scheduler().unscheduleAllForTarget(this);
+}
 
-void Node::scheduleUpdate() { schedule(Handler<float>(this, &Node::update)); }
+void Node::scheduleUpdate() {
+    schedule(Handler<float>(this, &Node::update));
+}
 
-void Node::unscheduleUpdate() { unschedule(Handler<float>(this, &Node::update)); }
+void Node::unscheduleUpdate() {
+    unschedule(Handler<float>(this, &Node::update));
+}
 
 void Node::update(float) {}
 
@@ -364,6 +423,8 @@ void Node::visit(Renderer& renderer) {
 
 void Node::draw(Renderer&) {}
 
-bool Node::clippingRect(Rect&) const { return false; }
+bool Node::clippingRect(Rect&) const {
+    return false;
+}
 
 }  // namespace engine

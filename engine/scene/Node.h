@@ -39,9 +39,9 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup);
     void reorderChild(Node* child, int zOrder);
     Node* getChildByTag(int tag) const;
-    const std::vector<Node*>& getChildren() const;   // in drawing order
+    const std::vector<Node*>& getChildren() const;  // in drawing order
     size_t getChildrenCount() const { return m_children.size(); }
-    Node* getParent() const { return m_parent; }   // not owned: the parent owns this node
+    Node* getParent() const { return m_parent; }  // not owned: the parent owns this node
     int getZOrder() const { return m_zOrder; }
 
     // Identity
@@ -75,9 +75,9 @@ public:
     virtual void setScaleY(float scaleY);
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
-    virtual void setRotation(float degrees);   // clockwise
+    virtual void setRotation(float degrees);  // clockwise
     float getRotation() const { return m_rotation; }
-    Rect boundingBox() const;   // in the parent's space
+    Rect boundingBox() const;  // in the parent's space
 
     AffineTransform nodeToParentTransform() const;
     AffineTransform nodeToWorldTransform() const;
@@ -106,7 +106,7 @@ public:
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
     virtual void onExit();
-    virtual void cleanup();   // stops actions and timers of the whole subtree
+    virtual void cleanup();  // stops actions and timers of the whole subtree
     bool isRunning() const { return m_running; }
 
     // Actions
@@ -123,7 +123,7 @@ public:
     void scheduleOnce(Handler<float> handler, float delay);
     void unschedule(const Handler<float>& handler);
     void unscheduleAllSelectors();
-    void scheduleUpdate();   // calls update(dt) every frame
+    void scheduleUpdate();  // calls update(dt) every frame
     void unscheduleUpdate();
     virtual void update(float dt);
     void pauseSchedulerAndActions();
@@ -142,7 +142,7 @@ private:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
 
-    mutable std::vector<Node*> m_children;   // retained
+    mutable std::vector<Node*> m_children;  // retained
     mutable bool m_childrenNeedSorting = false;
     Node* m_parent = nullptr;
     int m_zOrder = 0;

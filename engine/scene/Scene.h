@@ -11,7 +11,6 @@ public:
     static Scene* create();
     bool init() override;
     const char* typeName() const override { return "Scene"; }
-
 };
 
 }  // namespace engine

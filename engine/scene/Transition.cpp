@@ -52,7 +52,9 @@ void TransitionScene::update(float dt) {
     }
 }
 
-void TransitionScene::visit(Renderer& renderer) { drawScenes(renderer, progress()); }
+void TransitionScene::visit(Renderer& renderer) {
+    drawScenes(renderer, progress());
+}
 
 TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* inScene) {
     auto* transition = new TransitionCrossFade(duration, inScene);

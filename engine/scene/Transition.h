@@ -19,7 +19,7 @@ public:
     Scene* getInScene() const { return m_inScene.get(); }
     Scene* getOutScene() const { return m_outScene.get(); }
     float getDuration() const { return m_duration; }
-    float progress() const;   // 0 at the start, 1 at the end
+    float progress() const;  // 0 at the start, 1 at the end
 
 protected:
     TransitionScene(float duration, Scene* inScene);

@@ -10,11 +10,17 @@ constexpr double kTimeEpsilon = 1e-6;
 
 }  // namespace
 
-void Action::startWithTarget(Node* target) { m_target = target; }
+void Action::startWithTarget(Node* target) {
+    m_target = target;
+}
 
-void Action::stop() { m_target = nullptr; }
+void Action::stop() {
+    m_target = nullptr;
+}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 void Action::step(float) {}
 
@@ -25,7 +31,9 @@ void ActionInterval::startWithTarget(Node* target) {
     m_elapsed = 0;
 }
 
-bool ActionInterval::isDone() const { return m_elapsed + kTimeEpsilon >= m_duration; }
+bool ActionInterval::isDone() const {
+    return m_elapsed + kTimeEpsilon >= m_duration;
+}
 
 void ActionInterval::step(float dt) {
     m_elapsed += dt;

@@ -19,7 +19,7 @@ public:
     // Applies the state at progress t, 0 at the start and 1 at the end.
     virtual void update(float t);
 
-    Node* getTarget() const { return m_target; }   // not owned: the manager drops the action with it
+    Node* getTarget() const { return m_target; }  // not owned: the manager drops the action with it
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 

@@ -84,8 +84,9 @@ unsigned ActionManager::numberOfRunningActionsInTarget(Node* target) const {
     if (!entry) {
         return 0;
     }
-    return static_cast<unsigned>(std::count_if(entry->actions.begin(), entry->actions.end(),
-                                               [](const RunningAction& running) { return !running.removed; }));
+    return static_cast<unsigned>(
+        std::count_if(entry->actions.begin(), entry->actions.end(),
+                      [](const RunningAction& running) { return !running.removed; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -146,9 +147,10 @@ void ActionManager::removeFinished() {
                                      [](const RunningAction& running) { return running.removed; }),
                       actions.end());
     }
-    m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(),
-                                   [](const auto& entry) { return entry->removed || entry->actions.empty(); }),
-                    m_targets.end());
+    m_targets.erase(
+        std::remove_if(m_targets.begin(), m_targets.end(),
+                       [](const auto& entry) { return entry->removed || entry->actions.empty(); }),
+        m_targets.end());
 }
 
 }  // namespace engine

@@ -22,7 +22,9 @@ uint8_t interpolate(uint8_t from, uint8_t to, float t) {
 
 }  // namespace
 
-MoveBy* MoveBy::create(float duration, const Point& delta) { return autoreleased(new MoveBy(duration, delta)); }
+MoveBy* MoveBy::create(float duration, const Point& delta) {
+    return autoreleased(new MoveBy(duration, delta));
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -92,7 +94,9 @@ void RotateTo::update(float t) {
     }
 }
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return autoreleased(new ScaleTo(duration, scaleX, scaleY));
@@ -113,7 +117,9 @@ void ScaleTo::update(float t) {
     }
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     return autoreleased(new ScaleBy(duration, scaleX, scaleY));
@@ -125,7 +131,9 @@ void ScaleBy::startWithTarget(Node* target) {
     m_deltaY = m_startY * m_endY - m_startY;
 }
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return autoreleased(new FadeTo(duration, opacity)); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return autoreleased(new FadeTo(duration, opacity));
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -138,11 +146,17 @@ void FadeTo::update(float t) {
     }
 }
 
-FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(duration)); }
+FadeIn* FadeIn::create(float duration) {
+    return autoreleased(new FadeIn(duration));
+}
 
-FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(duration)); }
+FadeOut* FadeOut::create(float duration) {
+    return autoreleased(new FadeOut(duration));
+}
 
-TintTo* TintTo::create(float duration, const Color3B& color) { return autoreleased(new TintTo(duration, color)); }
+TintTo* TintTo::create(float duration, const Color3B& color) {
+    return autoreleased(new TintTo(duration, color));
+}
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -156,13 +170,21 @@ void TintTo::update(float t) {
     }
 }
 
-DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(duration)); }
+DelayTime* DelayTime::create(float duration) {
+    return autoreleased(new DelayTime(duration));
+}
 
-CallFunc* CallFunc::create(const Handler<>& handler) { return autoreleased(new CallFunc(handler)); }
+CallFunc* CallFunc::create(const Handler<>& handler) {
+    return autoreleased(new CallFunc(handler));
+}
 
-void CallFunc::update(float) { m_handler(); }
+void CallFunc::update(float) {
+    m_handler();
+}
 
-CallFuncN* CallFuncN::create(const Handler<Node*>& handler) { return autoreleased(new CallFuncN(handler)); }
+CallFuncN* CallFuncN::create(const Handler<Node*>& handler) {
+    return autoreleased(new CallFuncN(handler));
+}
 
 void CallFuncN::update(float) {
     if (m_target) {
@@ -240,7 +262,9 @@ void Sequence::update(float t) {
 Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
     : ActionInterval(longestDuration(actions)), m_actions(actions.begin(), actions.end()) {}
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return autoreleased(new Spawn(actions)); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return autoreleased(new Spawn(actions));
+}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -275,7 +299,9 @@ void Spawn::update(float t) {
     }
 }
 
-RepeatForever* RepeatForever::create(ActionInterval* action) { return autoreleased(new RepeatForever(action)); }
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    return autoreleased(new RepeatForever(action));
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);

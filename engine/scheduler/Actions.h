@@ -21,8 +21,8 @@ public:
 protected:
     MoveBy(float duration, const Point& delta) : ActionInterval(duration), m_delta(delta) {}
     Point m_delta;
-    Point m_start;      // moved along with changes made by others, so moves add up
-    Point m_previous;   // where this action last put the node
+    Point m_start;     // moved along with changes made by others, so moves add up
+    Point m_previous;  // where this action last put the node
 };
 
 class MoveTo : public MoveBy {
@@ -45,8 +45,8 @@ public:
 protected:
     RotateBy(float duration, float degrees) : ActionInterval(duration), m_delta(degrees) {}
     float m_delta;
-    float m_start = 0;      // turned along with changes made by others, so turns add up
-    float m_previous = 0;   // the angle this action last set
+    float m_start = 0;     // turned along with changes made by others, so turns add up
+    float m_previous = 0;  // the angle this action last set
 };
 
 // Turns the short way round to the given angle.

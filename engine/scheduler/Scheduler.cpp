@@ -80,7 +80,9 @@ void Scheduler::unscheduleAll() {
     removeFinished();
 }
 
-bool Scheduler::isScheduled(const HandlerKey& key) const { return findTimer(key) != nullptr; }
+bool Scheduler::isScheduled(const HandlerKey& key) const {
+    return findTimer(key) != nullptr;
+}
 
 void Scheduler::pauseTarget(const void* target) {
     if (TargetTimers* entry = findTarget(target)) {
@@ -119,14 +121,14 @@ void Scheduler::update(float dt) {
             float sinceLastFiring = static_cast<float>(timer->elapsed);
             timer->elapsed = std::max(0.0, timer->elapsed - due);
             if (timer->elapsed >= timer->interval) {
-                timer->elapsed = 0;   // no burst of firings after a long frame
+                timer->elapsed = 0;  // no burst of firings after a long frame
             }
             timer->waitingForDelay = false;
             ++timer->timesFired;
             if (timer->repeat != kRepeatForever && timer->timesFired > timer->repeat) {
                 timer->removed = true;
             }
-            Handler<float> handler = timer->handler;   // the callback may unschedule it
+            Handler<float> handler = timer->handler;  // the callback may unschedule it
             handler(sinceLastFiring);
         }
     }

@@ -37,7 +37,7 @@ std::string dateDaysBefore(int days) {
             day = kMonthDays[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0);
         }
     }
-    char buffer[32];   // room for any int year, month and day
+    char buffer[32];  // room for any int year, month and day
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
     return buffer;
 }

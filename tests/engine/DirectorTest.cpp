@@ -1,9 +1,8 @@
-#include "engine/scene/Director.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/scene/Scene.h"
@@ -103,8 +102,8 @@ TEST_F(DirectorTest, PopToRootCleansEverySceneAboveTheRoot) {
     takeEvents();
     director->popToRootScene();
     director->step(0);
-    EXPECT_EQ(takeEvents(),
-              (std::vector<std::string>{"cleanup middle", "exit top", "cleanup top", "enter root", "shown root"}));
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"cleanup middle", "exit top", "cleanup top",
+                                                      "enter root", "shown root"}));
 }
 
 TEST_F(DirectorTest, CrossFadeKeepsBothScenesUntilItsDurationHasPassed) {
@@ -117,7 +116,7 @@ TEST_F(DirectorTest, CrossFadeKeepsBothScenesUntilItsDurationHasPassed) {
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"enter B"}));
     director->step(0.25f);
     EXPECT_TRUE(takeEvents().empty()) << "the outgoing scene stays until the end";
-    director->step(0.25f);   // the transition finishes and asks for its incoming scene
+    director->step(0.25f);  // the transition finishes and asks for its incoming scene
     director->step(0);
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"exit A", "shown B", "cleanup A"}));
     EXPECT_EQ(director->getRunningScene(), incoming);
@@ -179,7 +178,9 @@ TEST_F(DirectorTest, AutoreleasedObjectsLiveUntilTheEndOfTheFrame) {
 
 class SwitchRecorder : public engine::Layer {
 public:
-    SwitchRecorder(Recorder* recorder, std::string name) : m_recorder(recorder), m_name(std::move(name)) { init(); }
+    SwitchRecorder(Recorder* recorder, std::string name) : m_recorder(recorder), m_name(std::move(name)) {
+        init();
+    }
     void onEnter() override {
         Layer::onEnter();
         m_recorder->events.push_back("enter " + m_name);

@@ -1,11 +1,10 @@
-#include "engine/scene/Node.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -37,7 +36,7 @@ TEST_F(NodeTest, ChildrenOrderedByZThenArrival) {
     parent->addChild(d, 0);
     std::vector<Node*> expected{b, d, a, c};
     EXPECT_EQ(parent->getChildren(), expected);
-    parent->reorderChild(a, 1);   // reordering at the same z moves it behind its equals
+    parent->reorderChild(a, 1);  // reordering at the same z moves it behind its equals
     expected = {b, d, c, a};
     EXPECT_EQ(parent->getChildren(), expected);
 }
@@ -61,7 +60,7 @@ struct AnchorCase {
     const char* name;
     Point anchor;
     bool ignoreAnchor;
-    Point expectedLowerLeft;   // in the parent's space
+    Point expectedLowerLeft;  // in the parent's space
 };
 
 TEST_F(NodeTest, AnchorPlacesTheNodeAtItsPosition) {
@@ -100,7 +99,7 @@ TEST_F(NodeTest, WorldAndNodeConversionUnderScaleAndRotation) {
     child->setContentSize(Size(10, 10));
     child->setAnchorPoint(Point(0, 0));
     child->setPosition(5, 5);
-    child->setRotation(90);   // clockwise
+    child->setRotation(90);  // clockwise
     parent->addChild(child);
 
     // The child's local (1, 0) turns clockwise to (0, -1), lands at (5, 4) in the parent, then
@@ -130,7 +129,8 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhereSwitchedOn) {
 
 class StageRecorder : public Node {
 public:
-    StageRecorder(std::vector<std::string>* events, std::string name) : m_events(events), m_label(std::move(name)) {}
+    StageRecorder(std::vector<std::string>* events, std::string name)
+        : m_events(events), m_label(std::move(name)) {}
     void onEnter() override {
         Node::onEnter();
         m_events->push_back("enter " + m_label);
@@ -166,12 +166,12 @@ TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {
     parent->removeFromParentAndCleanup(false);
     auto* late = new StageRecorder(&events, "late");
     late->autorelease();
-    parent->addChild(late);   // off the stage: no enter yet
+    parent->addChild(late);  // off the stage: no enter yet
     scene->addChild(parent);
-    std::vector<std::string> expected{"enter child",  "enter parent", "exit parent", "exit child",
-                                      "enter child", "enter late",  "enter parent"};
+    std::vector<std::string> expected{"enter child", "enter parent", "exit parent", "exit child",
+                                      "enter child", "enter late",   "enter parent"};
     EXPECT_EQ(events, expected);
-    engine::Director::getInstance()->reset();   // the recorders write to `events` while leaving
+    engine::Director::getInstance()->reset();  // the recorders write to `events` while leaving
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "engine/input/TouchDispatcher.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -16,7 +15,8 @@ struct Journal {
 
 class ProbeLayer : public Layer {
 public:
-    ProbeLayer(Journal* journal, std::string name, bool claims) : m_journal(journal), m_name(std::move(name)), m_claims(claims) {
+    ProbeLayer(Journal* journal, std::string name, bool claims)
+        : m_journal(journal), m_name(std::move(name)), m_claims(claims) {
         init();
     }
     bool onTouchBegan(Touch*) override {
@@ -78,8 +78,9 @@ TEST_F(TouchDispatcherTest, ASwallowingClaimHidesTheTouchFromLaterDelegates) {
     dispatcher().touchBegan(1, Point(1, 1));
     dispatcher().touchMoved(1, Point(2, 2));
     dispatcher().touchEnded(1, Point(3, 3));
-    EXPECT_EQ(journal.entries, (std::vector<std::string>{"watcher began", "swallower began", "watcher moved",
-                                                         "swallower moved", "watcher ended", "swallower ended"}));
+    EXPECT_EQ(journal.entries,
+              (std::vector<std::string>{"watcher began", "swallower began", "watcher moved",
+                                        "swallower moved", "watcher ended", "swallower ended"}));
     EXPECT_EQ(swallower->lastEnd, Point(3, 3));
 }
 
@@ -90,8 +91,9 @@ TEST_F(TouchDispatcherTest, OnlyClaimingDelegatesHearTheRestOfTheTouch) {
     dispatcher().addTargetedDelegate(claims, 1, false);
     dispatcher().touchBegan(3, Point());
     dispatcher().touchCancelled(3, Point());
-    dispatcher().touchEnded(3, Point());   // already over: ignored
-    EXPECT_EQ(journal.entries, (std::vector<std::string>{"declines began", "claims began", "claims cancelled"}));
+    dispatcher().touchEnded(3, Point());  // already over: ignored
+    EXPECT_EQ(journal.entries,
+              (std::vector<std::string>{"declines began", "claims began", "claims cancelled"}));
 }
 
 TEST_F(TouchDispatcherTest, RegistrationChangesDuringDispatchAreSafe) {

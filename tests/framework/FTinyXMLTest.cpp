@@ -1,12 +1,14 @@
-#include "framework/FTinyXML.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "framework/FTinyXML.h"
+
 namespace {
 
-bool load(FTinyXML& document, const std::string& xml) { return document.LoadFromBuffer(xml.data(), xml.size()); }
+bool load(FTinyXML& document, const std::string& xml) {
+    return document.LoadFromBuffer(xml.data(), xml.size());
+}
 
 TEST(FTinyXMLTest, RootStandsForTheFirstElementWhateverItsName) {
     FTinyXML document;
@@ -60,8 +62,8 @@ struct TypedReadCase {
 
 TEST(FTinyXMLTest, TypedReadsFollowScanfAndExactBooleans) {
     const TypedReadCase cases[] = {
-        {"12px", 12, 12.0f, false}, {"px", -1, -1.0f, false},   {"0x10", 0, 16.0f, false},
-        {"True", -1, -1.0f, true},  {"true", -1, -1.0f, false}, {"1", 1, 1.0f, false},
+        {"12px", 12, 12.0f, false}, {"px", -1, -1.0f, false},    {"0x10", 0, 16.0f, false},
+        {"True", -1, -1.0f, true},  {"true", -1, -1.0f, false},  {"1", 1, 1.0f, false},
         {"2.5", 2, 2.5f, false},    {"False", -1, -1.0f, false},
     };
     for (const auto& testCase : cases) {
@@ -77,7 +79,8 @@ TEST(FTinyXMLTest, TypedReadsFollowScanfAndExactBooleans) {
     FTinyXML document;
     ASSERT_TRUE(load(document, "<root><e v=\"False\"/><f v=\"1\"/></root>"));
     EXPECT_FALSE(document.m_Root["e"].getPropertyBool("v", true));
-    EXPECT_TRUE(document.m_Root["f"].getPropertyBool("v", true)) << "\"1\" is not a boolean: the default stands";
+    EXPECT_TRUE(document.m_Root["f"].getPropertyBool("v", true))
+        << "\"1\" is not a boolean: the default stands";
     EXPECT_EQ(document.m_Root["e"].getProperty("missing", "dflt"), "dflt");
 }
 
