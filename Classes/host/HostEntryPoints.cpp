@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/base/Utf8.h"
 #include "engine/scene/Director.h"
 #include "host/HostCallbacks.h"
 
@@ -22,11 +23,7 @@ std::string cutAtCharacter(const std::string& text, size_t maxBytes) {
     if (text.size() <= maxBytes) {
         return text;
     }
-    size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end);
+    return text.substr(0, engine::utf8CharacterStart(text, maxBytes));
 }
 
 }  // namespace

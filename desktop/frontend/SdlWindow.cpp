@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "desktop/frontend/InputRouter.h"
+#include "engine/base/Utf8.h"
 #include "engine/render/Renderer.h"
 
 namespace desktop {
@@ -23,8 +24,9 @@ std::vector<std::string> textPieces(const std::string& text) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = std::min(start + kMaxPiece, text.size());
-        while (end < text.size() && end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-            --end;
+        size_t characterStart = engine::utf8CharacterStart(text, end);
+        if (characterStart > start) {
+            end = characterStart;  // a run of stray continuation bytes is cut where it falls
         }
         pieces.push_back(text.substr(start, end - start));
         start = end;

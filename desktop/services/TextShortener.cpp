@@ -2,21 +2,11 @@
 
 #include <vector>
 
+#include "engine/base/Utf8.h"
 #include "engine/ui/TextMeasure.h"
 
 namespace desktop {
 namespace {
-
-// Byte offsets at which a UTF-8 character starts.
-std::vector<size_t> characterStarts(const std::string& text) {
-    std::vector<size_t> starts;
-    for (size_t index = 0; index < text.size(); ++index) {
-        if ((static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) {
-            starts.push_back(index);
-        }
-    }
-    return starts;
-}
 
 // "…" followed by the longest tail of the text that fits.
 std::string keepEnd(const std::string& text, float width, float fontSize) {
@@ -27,7 +17,7 @@ std::string keepEnd(const std::string& text, float width, float fontSize) {
     if (!fits(ellipsis)) {
         return "";
     }
-    std::vector<size_t> starts = characterStarts(text);
+    std::vector<size_t> starts = engine::utf8CharacterStarts(text);
     // Widths grow as the tail gets longer: find the earliest start whose tail still fits.
     size_t low = 0;               // index into starts; tails from starts[low] may not fit
     size_t high = starts.size();  // the empty tail always fits

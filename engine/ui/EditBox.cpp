@@ -3,48 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/Utf8.h"
+
 namespace engine {
 namespace {
 
 const char* const kDefaultFont = "Helvetica";
 constexpr float kTextMargin = 8;
 const char* const kPasswordDot = "\u25CF";
-
-// Splits UTF-8 into its characters, dropping bytes that do not form a valid, shortest-form
-// sequence of a Unicode scalar value.
-std::vector<std::string> characters(const std::string& utf8) {
-    std::vector<std::string> result;
-    size_t index = 0;
-    while (index < utf8.size()) {
-        auto lead = static_cast<unsigned char>(utf8[index]);
-        size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 0;
-        if (length == 0 || index + length > utf8.size()) {
-            ++index;
-            continue;
-        }
-        uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = true;
-        for (size_t next = 1; next < length && valid; ++next) {
-            auto byte = static_cast<unsigned char>(utf8[index + next]);
-            valid = (byte & 0xC0) == 0x80;
-            codePoint = (codePoint << 6) | (byte & 0x3F);
-        }
-        static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && codePoint >= kSmallest[length] && codePoint <= 0x10FFFF &&
-                (codePoint < 0xD800 || codePoint > 0xDFFF);
-        if (!valid) {
-            ++index;
-            continue;
-        }
-        result.push_back(utf8.substr(index, length));
-        index += length;
-    }
-    return result;
-}
 
 bool accepts(EditBoxInputMode mode, const std::string& character) {
     if (character.size() == 1) {
@@ -157,9 +123,9 @@ bool EditBox::insertText(const std::string& utf8) {
     if (!isEditing()) {
         return false;
     }
-    size_t length = characters(m_text).size();
+    size_t length = utf8Characters(m_text).size();
     std::string taken;
-    for (const std::string& character : characters(utf8)) {
+    for (const std::string& character : utf8Characters(utf8)) {
         if (m_maxLength > 0 && length >= static_cast<size_t>(m_maxLength)) {
             break;
         }
@@ -183,12 +149,7 @@ void EditBox::deleteBackward() {
     if (!isEditing() || m_text.empty()) {
         return;
     }
-    // Step back over continuation bytes to the start of the last character.
-    size_t end = m_text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(m_text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    m_text.erase(end);
+    m_text.erase(utf8CharacterStart(m_text, m_text.size() - 1));
     updateDisplay();
     if (m_delegate) {
         m_delegate->editBoxTextChanged(this, m_text);
@@ -242,7 +203,7 @@ void EditBox::updateDisplay() {
     }
     std::string shown;
     if (m_inputFlag == EditBoxInputFlag::Password) {
-        for (size_t count = characters(m_text).size(); count > 0; --count) {
+        for (size_t count = utf8Characters(m_text).size(); count > 0; --count) {
             shown += kPasswordDot;
         }
     } else {

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/Utf8.h"
+
 namespace engine {
 namespace {
 
@@ -50,12 +52,7 @@ Size layoutSize(PangoLayout* layout) {
 
 // Byte offsets where a UTF-8 character starts, plus the end.
 std::vector<size_t> characterBoundaries(const std::string& text) {
-    std::vector<size_t> boundaries;
-    for (size_t index = 0; index < text.size(); ++index) {
-        if ((static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) {
-            boundaries.push_back(index);
-        }
-    }
+    std::vector<size_t> boundaries = utf8CharacterStarts(text);
     boundaries.push_back(text.size());
     return boundaries;
 }
