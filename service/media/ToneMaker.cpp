@@ -48,7 +48,11 @@ std::vector<int16_t> ToneMaker::samples(const std::string& productCode, int seco
 }
 
 std::string ToneMaker::wav(const std::string& productCode) {
-    std::vector<int16_t> pcm = samples(productCode, durationSeconds(productCode));
+    return encodeWav(samples(productCode, durationSeconds(productCode)), kSampleRate);
+}
+
+std::string ToneMaker::encodeWav(const std::vector<int16_t>& pcm, int sampleRate) {
+    uint32_t rate = static_cast<uint32_t>(sampleRate);
     uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
     std::string out = "RIFF";
     putLittle(out, 36 + dataBytes, 4);
@@ -56,8 +60,8 @@ std::string ToneMaker::wav(const std::string& productCode) {
     putLittle(out, 16, 4);
     putLittle(out, 1, 2);  // PCM
     putLittle(out, 1, 2);  // mono
-    putLittle(out, kSampleRate, 4);
-    putLittle(out, kSampleRate * 2, 4);
+    putLittle(out, rate, 4);
+    putLittle(out, rate * 2, 4);
     putLittle(out, 2, 2);
     putLittle(out, 16, 2);
     out += "data";

@@ -15,6 +15,8 @@ public:
     static int durationSeconds(const std::string& productCode);  // 3 to 5 seconds
     static std::vector<int16_t> samples(const std::string& productCode, int seconds);
     static std::string wav(const std::string& productCode);  // a whole RIFF/WAVE file
+    // A RIFF/WAVE file of mono 16-bit PCM samples.
+    static std::string encodeWav(const std::vector<int16_t>& pcm, int sampleRate);
 };
 
 }  // namespace service

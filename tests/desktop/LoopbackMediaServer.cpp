@@ -9,37 +9,17 @@
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
-namespace {
-
-void putLittleEndian(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
-}  // namespace
+#include "media/ToneMaker.h"
 
 std::string LoopbackMediaServer::makeWav(int seconds, int sampleRate) {
-    uint32_t samples = static_cast<uint32_t>(seconds * sampleRate);
-    uint32_t dataBytes = samples * 2;
-    std::string wav = "RIFF";
-    putLittleEndian(wav, 36 + dataBytes, 4);
-    wav += "WAVEfmt ";
-    putLittleEndian(wav, 16, 4);
-    putLittleEndian(wav, 1, 2);  // PCM
-    putLittleEndian(wav, 1, 2);  // mono
-    putLittleEndian(wav, static_cast<uint32_t>(sampleRate), 4);
-    putLittleEndian(wav, static_cast<uint32_t>(sampleRate) * 2, 4);
-    putLittleEndian(wav, 2, 2);
-    putLittleEndian(wav, 16, 2);
-    wav += "data";
-    putLittleEndian(wav, dataBytes, 4);
-    for (uint32_t i = 0; i < samples; ++i) {
-        double tone = std::sin(2 * M_PI * 440.0 * i / sampleRate);
-        putLittleEndian(wav, static_cast<uint16_t>(static_cast<int16_t>(tone * 8000)), 2);
+    std::vector<int16_t> tone(static_cast<size_t>(seconds) * static_cast<size_t>(sampleRate));
+    for (size_t i = 0; i < tone.size(); ++i) {
+        tone[i] =
+            static_cast<int16_t>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / sampleRate) * 8000);
     }
-    return wav;
+    return service::ToneMaker::encodeWav(tone, sampleRate);
 }
 
 LoopbackMediaServer::LoopbackMediaServer() : m_server(std::make_unique<httplib::Server>()) {
