@@ -4,6 +4,7 @@
 #include <iterator>
 #include <regex>
 
+#include "AnswerShape.h"
 #include "ServiceTestData.h"
 #include "accounts/RateLimiter.h"
 #include "http/AccountApi.h"
@@ -23,19 +24,8 @@ public:  // the case tables below call the helpers through a reference to the fi
         ASSERT_EQ("0000000", code(login("imei=356938035643809&useragent=" + encoded(kKnownUserAgent))));
     }
 
-    static std::string encoded(const std::string& text) {
-        std::string out;
-        for (unsigned char c : text) {
-            if (std::isalnum(c) != 0 || c == '.' || c == '@' || c == '-' || c == '_') {
-                out += static_cast<char>(c);
-            } else {
-                char buffer[4];
-                std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-                out += buffer;
-            }
-        }
-        return out;
-    }
+    // Values go out percent-encoded as the client's URL encoder does.
+    static std::string encoded(const std::string& text) { return testing::urlEncoded(text); }
 
     Json::Value login(const std::string& query) {
         return m_api.login(QueryParams::parse("?&servicecode=cantora&" + query)).body;
