@@ -84,9 +84,9 @@ int scaled(int length, const benchmark::State& state) {
 void BM_RendererFrame(benchmark::State& state) {
     Scene& frame = scene();
     engine::Renderer renderer(scaled(kFrameWidth, state), scaled(kFrameHeight, state));
-    renderer.render(frame.root, engine::Size(kFrameWidth, kFrameHeight));  // captions rasterised once
+    frame.root->renderFrame(renderer, engine::Size(kFrameWidth, kFrameHeight));  // captions rasterised once
     for (auto _ : state) {
-        renderer.render(frame.root, engine::Size(kFrameWidth, kFrameHeight));
+        frame.root->renderFrame(renderer, engine::Size(kFrameWidth, kFrameHeight));
         benchmark::DoNotOptimize(renderer.pixelAt(0, 0));
     }
 }

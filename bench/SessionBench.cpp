@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "DataManager.h"
+#include "session/DataManager.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdarg>
 
-#include "DataManager.h"
 #include "engine/base/StringFormat.h"
+#include "framework/DataBaseManager.h"
 #include "framework/FServiceAddresses.h"
 #include "framework/FUtils.h"
 
@@ -30,13 +30,13 @@ std::string requestKey(const char* format, ...) {
 void sendCached(engine::Ref* owner, const ApiTaskHandler& handler, const std::string& url,
                 const std::string& key, unsigned int cacheMinutes = kCatalogueCacheMinutes) {
     ApiBaseTaskHelper::PrepareTask(false, cacheMinutes, key, url, std::string(), std::string(), nullptr, true,
-                                   kCacheFolder, owner, handler, &DataManager::onTaskDone);
+                                   kCacheFolder, owner, handler, &DataBaseManager::onTaskDone);
 }
 
 void sendUncached(engine::Ref* owner, const ApiTaskHandler& handler, const std::string& url,
                   const std::string& tag = std::string()) {
     ApiBaseTaskHelper::PrepareTask(true, 0, std::string(), url, tag, std::string(), nullptr, true,
-                                   kCacheFolder, owner, handler, &DataManager::onTaskDone);
+                                   kCacheFolder, owner, handler, &DataBaseManager::onTaskDone);
 }
 
 // The search query shared by the four search operations; `type` is empty for the mixed search.

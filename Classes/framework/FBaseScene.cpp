@@ -456,13 +456,19 @@ void FBaseScene::ReplaceScene(Scene* scene) {
 }
 
 void FBaseScene::touchUpInsideAction(Ref* sender, ControlEvent) {
-    OnClick(sender);
+    if (acceptsPress()) {
+        OnClick(sender);
+    }
 }
 
 void FBaseScene::valueChangedAction(Ref* sender, ControlEvent controlEvent) {
-    OnValueChanged(sender, controlEvent);
+    if (acceptsPress()) {
+        OnValueChanged(sender, controlEvent);
+    }
 }
 
 void FBaseScene::menuItemAction(Ref* sender) {
-    OnClick(sender);
+    if (acceptsPress()) {
+        OnClick(sender);
+    }
 }

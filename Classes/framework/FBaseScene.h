@@ -45,6 +45,9 @@ public:
     static engine::Color4B Text2Color4B(const std::string& text);
 
     virtual void OnClick(engine::Ref* sender);
+    // Asked before a button's press reaches OnClick or OnValueChanged; a screen that answers
+    // false ignores the press. Every press is taken by default.
+    virtual bool acceptsPress() const { return true; }
     virtual void OnValueChanged(engine::Ref* sender, engine::ControlEvent controlEvent);
     virtual void ReplaceScene(engine::Scene* scene);  // cross-fades over 0.2 s
 

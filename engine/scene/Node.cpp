@@ -397,6 +397,12 @@ void Node::resumeSchedulerAndActions() {
     actionManager().resumeTarget(this);
 }
 
+void Node::renderFrame(Renderer& renderer, const Size& designSize) {
+    renderer.beginFrame(designSize);
+    visit(renderer);
+    renderer.endFrame();
+}
+
 void Node::visit(Renderer& renderer) {
     if (!m_visible || !renderer.pushTransform(nodeToParentTransform())) {
         return;

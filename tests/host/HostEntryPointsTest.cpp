@@ -6,12 +6,12 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/JniHelper.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "engine/scene/Director.h"
 #include "host/HostCallbacks.h"
 #include "host/HostEntryPoints.h"
 #include "host/HostMethods.h"
 #include "host/JNIObject.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "DataManager.h"
 #include "SessionTestSupport.h"
 #include "engine/scene/Node.h"
+#include "session/DataManager.h"
 
 namespace {
 

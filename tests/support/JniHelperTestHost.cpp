@@ -1,4 +1,4 @@
-#include "engine/platform/JniHelperTestHost.h"
+#include "tests/support/JniHelperTestHost.h"
 
 #include <mutex>
 #include <tuple>
@@ -59,6 +59,21 @@ std::vector<JniHelperTestHost::Call> JniHelperTestHost::callsTo(const std::strin
 void JniHelperTestHost::clearCalls() {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->calls.clear();
+}
+
+JniValue JniHelperTestHost::neutralResultFor(const std::string& signature) {
+    switch (signature.empty() ? 'V' : signature.back()) {
+        case 'I':
+            return JniValue(0);
+        case 'Z':
+            return JniValue(false);
+        case 'F':
+            return JniValue(1.0f);
+        case ';':
+            return JniValue("");
+        default:
+            return JniValue();
+    }
 }
 
 }  // namespace engine

@@ -29,6 +29,8 @@ public:
     // the signature's result type (void by default).
     void define(const std::string& classPath, const std::string& method, const std::string& signature,
                 JniValue result = JniValue());
+    // The neutral answer of a signature's result type: 0, false, 1.0 for a float, "" or nothing.
+    static JniValue neutralResultFor(const std::string& signature);
     void remove(const std::string& classPath, const std::string& method, const std::string& signature);
 
     std::vector<Call> calls() const;  // every call so far, in order

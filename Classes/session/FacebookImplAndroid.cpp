@@ -1,4 +1,4 @@
-#include "FacebookImplAndroid.h"
+#include "session/FacebookImplAndroid.h"
 
 #include "host/JNIObject.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FacebookImpl.h"
+#include "session/FacebookImpl.h"
 
 // The social network through the host bridge: each operation is one host call.
 class FacebookImplAndroid : public FacebookImpl {

@@ -1,4 +1,4 @@
-#include "Facebook.h"
+#include "session/Facebook.h"
 
 Facebook::Facebook() : TSingleton<Facebook>(this) {}
 

@@ -9,13 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CatalogueRecords.h"
-#include "ContentLayer.h"
-#include "CoverDownloadTask.h"
-#include "DataBaseManager.h"
 #include "engine/base/Handler.h"
 #include "framework/ApiBaseTaskHelper.h"
+#include "framework/DataBaseManager.h"
 #include "framework/TSingleton.h"
+#include "session/CatalogueRecords.h"
+#include "session/ContentLayer.h"
+#include "session/CoverDownloadTask.h"
 
 namespace engine {
 class LayerMultiplex;
@@ -50,8 +50,8 @@ public:
     void Finalize();  // clears every list and map
 
     // The API framework's session-store hook: sees every answer first; returns the outcome unchanged.
-    static API_STATE_TOKEN_DEF onTaskDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
-                                          const std::string& tag);
+    API_STATE_TOKEN_DEF onTaskDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                   const std::string& tag) override;
 
     // Persisted settings, read by Initialize(); each setter updates the field and writes the
     // settings store at once. The password is stored sealed by the platform keystore.

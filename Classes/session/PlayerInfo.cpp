@@ -1,4 +1,4 @@
-#include "PlayerInfo.h"
+#include "session/PlayerInfo.h"
 
 #include "host/JNIObject.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "FacebookImpl.h"
 #include "framework/TSingleton.h"
+#include "session/FacebookImpl.h"
 
 // The process-wide entry to the social network: the user's social identity for sign-in, the
 // end of the social session, and sharing a song. The platform implementation does the work;

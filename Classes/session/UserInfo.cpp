@@ -1,9 +1,9 @@
-#include "UserInfo.h"
+#include "session/UserInfo.h"
 
-#include "DataManager.h"
 #include "engine/scene/Director.h"
 #include "framework/FUtils.h"
 #include "host/FDeviceInfo.h"
+#include "session/DataManager.h"
 
 namespace {
 

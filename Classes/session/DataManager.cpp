@@ -1,4 +1,4 @@
-#include "DataManager.h"
+#include "session/DataManager.h"
 
 #include <algorithm>
 

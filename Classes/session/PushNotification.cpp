@@ -1,4 +1,4 @@
-#include "PushNotification.h"
+#include "session/PushNotification.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"

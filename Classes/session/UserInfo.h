@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "PlayerInfo.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 #include "framework/TSingleton.h"
 #include "host/DeviceInfo.h"
+#include "session/PlayerInfo.h"
 
 // The one controller through which the screens play media and ask the device: it hands stream
 // addresses (with the signed-in user's id in them) to the host's media player, starts, pauses
