@@ -31,7 +31,7 @@ constexpr float kStep = 16;  // 24 x 16 = 384 points: about one screen, the fing
 class Rows : public engine::Layer, public engine::TableViewDataSource {
 public:
     static Rows* create(unsigned count) {
-        Rows* rows = engine::createAutoreleased<Rows>();
+        Rows* rows = engine::create<Rows>(&Rows::init);
         rows->m_count = count;
         return rows;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -40,13 +41,16 @@ private:
     std::vector<Ref*> m_objects;
 };
 
-// create() for engine objects: constructs, runs init(args...) and autoreleases; null when
-// init refuses. T::init must return bool.
-template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
+// The one create() of engine objects: constructs a T, runs its initialiser on it (an init member
+// of T or of a base, or a callable taking a T&) with the arguments and hands the object to the
+// autorelease pool; null, with the object freed, when the initialiser refuses.
+//     Label* label = engine::create<Label>(&Label::initWithString, text, font, size, box, h, v);
+//     Sprite* sprite = engine::create<Sprite>([&](Sprite& s) { return s.initWithFile(name, rect); });
+template <class T, class Initialiser, class... Args>
+T* create(Initialiser&& initialise, Args&&... args) {
     T* object = new T();
-    if (!object->init(std::forward<Args>(args)...)) {
-        delete object;
+    if (!std::invoke(std::forward<Initialiser>(initialise), *object, std::forward<Args>(args)...)) {
+        object->release();
         return nullptr;
     }
     object->autorelease();

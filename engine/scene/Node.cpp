@@ -40,7 +40,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    return createAutoreleased<Node>();
+    return engine::create<Node>(&Node::init);
 }
 
 bool Node::init() {

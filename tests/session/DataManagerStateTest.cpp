@@ -8,7 +8,7 @@ namespace {
 class FakeCover : public engine::Node {
 public:
     static FakeCover* create(std::vector<std::string>* starts, const std::string& name) {
-        auto* cover = engine::createAutoreleased<FakeCover>();
+        auto* cover = engine::create<FakeCover>(&FakeCover::init);
         cover->m_starts = starts;
         cover->setName(name);
         return cover;

@@ -22,7 +22,7 @@ public:
 class Witness : public engine::Layer {
 public:
     static Witness* create(int priority) {
-        auto* witness = engine::createAutoreleased<Witness>();
+        auto* witness = engine::create<Witness>(&Witness::init);
         witness->setTouchPriority(priority);
         witness->setTouchEnabled(true);
         return witness;

@@ -18,7 +18,7 @@ using engine::TableViewFillOrder;
 // screens do it (take a queued cell and empty it, or make a new one), every call recorded.
 class Rows : public engine::Layer, public engine::TableViewDataSource, public engine::TableViewDelegate {
 public:
-    static Rows* create() { return engine::createAutoreleased<Rows>(); }
+    static Rows* create() { return engine::create<Rows>(&Rows::init); }
 
     Size cellSizeForTable(TableView*) override { return cellSize; }
     unsigned numberOfCellsInTableView(TableView*) override { return count; }
