@@ -25,7 +25,11 @@ ScreenFixture::ScreenFixture() = default;
 ScreenFixture::~ScreenFixture() = default;
 
 void ScreenFixture::SetUp() {
-    engine::FileUtils::getInstance()->setWritablePathForTesting(m_writable.path().string());
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePathForTesting(m_writable.path().string());
+    // The layouts and pictures the programs use, found the way the application finds them.
+    files->setResourceRoot(CANTORA_RESOURCE_DIR);
+    files->setSearchPaths({"LM", "public"});
     engine::UserDefault::destroyInstance();
     engine::Keystore::destroyInstance();
     FDeviceInfo::g_strAppVersion = "1.0.0";
@@ -63,6 +67,7 @@ void ScreenFixture::TearDown() {
     engine::setLogSink(nullptr);
     engine::UserDefault::destroyInstance();
     engine::Keystore::destroyInstance();
+    engine::FileUtils::getInstance()->setSearchPaths({});
     engine::FileUtils::getInstance()->setWritablePathForTesting("");
 }
 

@@ -18,7 +18,8 @@ namespace service {
 class CatalogueService;
 }
 
-// A screen's world in one test: a running 640 x 960 stage, a fresh writable directory, the
+// A screen's world in one test: a running 640 x 960 stage, the build's resources on the client's
+// search paths, a fresh writable directory, the
 // session objects the application owns (store, playback controller, API helpers), a recording
 // host, the log captured, and the demo service on an ephemeral loopback port that the client's
 // compiled-in addresses reach (through an HTTP proxy setting aimed at it).
