@@ -5,6 +5,10 @@
 
 namespace engine {
 
+class WeakRefAnchor;
+template <class T>
+class WeakRef;
+
 // Base of every engine object: reference counted. A new object starts with one reference
 // owned by its creator; autorelease() hands that reference to the pool, which drops it at
 // the end of the frame unless somebody retained the object meanwhile.
@@ -20,10 +24,16 @@ public:
 
 protected:
     Ref() = default;
-    virtual ~Ref() = default;
+    virtual ~Ref();
 
 private:
+    template <class T>
+    friend class WeakRef;
+    WeakRefAnchor* holdWeakRefAnchor();  // null once the object is being destroyed
+    void expireWeakRefs();
+
     unsigned m_referenceCount = 1;
+    WeakRefAnchor* m_weakRefAnchor = nullptr;  // made for the first weak reference; one of its holders
 };
 
 // Holds the objects whose last reference is to be dropped at the end of the frame.

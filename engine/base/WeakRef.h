@@ -1,0 +1,91 @@
+#pragma once
+
+#include <atomic>
+#include <cassert>
+#include <cstddef>
+#include <type_traits>
+
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+// Shared by an engine object and the weak references to it, so that they can ask whether the
+// object is still there after it has gone. Freed with the last of them.
+class WeakRefAnchor {
+public:
+    bool isObjectAlive() const { return m_objectAlive; }
+    void hold() { m_holders.fetch_add(1, std::memory_order_relaxed); }
+    void drop() {
+        if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            delete this;
+        }
+    }
+
+private:
+    friend class Ref;
+    WeakRefAnchor() = default;
+    ~WeakRefAnchor() = default;
+
+    std::atomic<unsigned> m_holders{1};  // the object, while it lives, and every weak reference
+    bool m_objectAlive = true;
+};
+
+// A reference to an engine object (or to an interface an engine object implements) that does
+// not keep it alive and reads null from the moment its last reference is released, the
+// autorelease pool's included. Make and read one on the engine's thread; copies may be made
+// and dropped on any thread. To use the object beyond the current call, take a RefPtr from get().
+template <class T>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(std::nullptr_t) {}
+    WeakRef(T* object) : m_object(object), m_anchor(object ? anchorOf(object) : nullptr) {
+        if (!m_anchor) {
+            m_object = nullptr;  // the object is already being destroyed
+        }
+    }
+    template <class U>
+    WeakRef(const RefPtr<U>& object) : WeakRef(object.get()) {}
+    WeakRef(const WeakRef& other) : m_object(other.m_object), m_anchor(other.m_anchor) {
+        if (m_anchor) {
+            m_anchor->hold();
+        }
+    }
+    WeakRef(WeakRef&& other) noexcept : m_object(other.m_object), m_anchor(other.m_anchor) {
+        other.m_object = nullptr;
+        other.m_anchor = nullptr;
+    }
+    ~WeakRef() {
+        if (m_anchor) {
+            m_anchor->drop();
+        }
+    }
+
+    WeakRef& operator=(WeakRef other) noexcept {
+        std::swap(m_object, other.m_object);
+        std::swap(m_anchor, other.m_anchor);
+        return *this;
+    }
+
+    T* get() const { return m_anchor && m_anchor->isObjectAlive() ? m_object : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() { *this = WeakRef(); }
+
+private:
+    static WeakRefAnchor* anchorOf(T* object) {
+        if constexpr (std::is_base_of_v<Ref, T>) {
+            return static_cast<Ref*>(object)->holdWeakRefAnchor();
+        } else {
+            Ref* engineObject = dynamic_cast<Ref*>(object);
+            assert(engineObject && "weak references point at engine objects");
+            return engineObject ? engineObject->holdWeakRefAnchor() : nullptr;
+        }
+    }
+
+    T* m_object = nullptr;
+    WeakRefAnchor* m_anchor = nullptr;  // one of its holders
+};
+
+}  // namespace engine
