@@ -11,7 +11,8 @@ class WeakRef;
 
 // Base of every engine object: reference counted. A new object starts with one reference
 // owned by its creator; autorelease() hands that reference to the pool, which drops it at
-// the end of the frame unless somebody retained the object meanwhile.
+// the end of the frame unless somebody retained the object meanwhile. A WeakRef refers to one
+// without owning it.
 class Ref {
 public:
     Ref(const Ref&) = delete;

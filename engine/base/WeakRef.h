@@ -10,8 +10,8 @@
 
 namespace engine {
 
-// Shared by an engine object and the weak references to it, so that they can ask whether the
-// object is still there after it has gone. Freed with the last of them.
+// WeakRef's bookkeeping: shared by an engine object and the weak references to it, so that they
+// can still ask after the object has gone. Freed with the last of them.
 class WeakRefAnchor {
 public:
     bool isObjectAlive() const { return m_objectAlive; }
@@ -31,10 +31,9 @@ private:
     bool m_objectAlive = true;
 };
 
-// A reference to an engine object (or to an interface an engine object implements) that does
-// not keep it alive and reads null from the moment its last reference is released, the
-// autorelease pool's included. Make and read one on the engine's thread; copies may be made
-// and dropped on any thread. To use the object beyond the current call, take a RefPtr from get().
+// Refers to an engine object (or to an interface one implements) without keeping it alive: get()
+// answers null from the moment its last reference, the autorelease pool's included, is released.
+// Make and read it on the engine's thread; copy and drop it on any. A RefPtr from get() keeps it.
 template <class T>
 class WeakRef {
 public:
