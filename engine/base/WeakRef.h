@@ -13,7 +13,10 @@ namespace engine {
 // WeakRef's bookkeeping: shared by an engine object and the weak references to it, so that they
 // can still ask after the object has gone. Freed with the last of them.
 class WeakRefAnchor {
-public:
+    friend class Ref;
+    template <class T>
+    friend class WeakRef;
+
     bool isObjectAlive() const { return m_objectAlive; }
     void hold() { m_holders.fetch_add(1, std::memory_order_relaxed); }
     void drop() {
@@ -22,8 +25,6 @@ public:
         }
     }
 
-private:
-    friend class Ref;
     WeakRefAnchor() = default;
     ~WeakRefAnchor() = default;
 
