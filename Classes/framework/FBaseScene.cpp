@@ -227,7 +227,7 @@ bool FBaseScene::InitFBase(bool reset) {
 
 Node* FBaseScene::getNode(const std::string& name) const {
     auto found = m_ObjectMap.find(name);
-    return found == m_ObjectMap.end() ? nullptr : found->second;
+    return found == m_ObjectMap.end() ? nullptr : found->second.get();
 }
 
 Node* FBaseScene::CreateObject(Node* parent, FTinyXMLNode& element) {

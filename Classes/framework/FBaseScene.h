@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FTinyXML.h"
+#include "engine/base/WeakRef.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Control.h"
 
@@ -36,7 +37,7 @@ public:
     bool InitFBase(bool reset);
     // Builds one element and its subtree; null when the element builds nothing.
     engine::Node* CreateObject(engine::Node* parent, FTinyXMLNode& element);
-    engine::Node* getNode(const std::string& name) const;  // null for an unknown name
+    engine::Node* getNode(const std::string& name) const;  // null for an unknown name or a node gone
 
     // Gives the node the element's size and places its box's lower-left corner at (x, y).
     static void setPosScale(engine::Node* node, const NodeBaseData& data, int mode);
@@ -60,7 +61,7 @@ public:
 
 protected:
     FTinyXML m_Layout;
-    std::map<std::string, engine::Node*> m_ObjectMap;  // not owned: the node tree owns the nodes
+    std::map<std::string, engine::WeakRef<engine::Node>> m_ObjectMap;  // the node tree owns the nodes
 
 private:
     engine::Node* build(const NodeBaseData& data, FTinyXMLNode& element, engine::Node*& addedToParent);

@@ -150,9 +150,9 @@ void DataManager::setNowPlayingSongID(int index) {
     refreshNotificationInfo();
 }
 
-void DataManager::setPlayerUIInfo(PlayerUIInfo* node) {
+void DataManager::setPlayerUIInfo(engine::WeakRef<PlayerUIInfo> node) {
     m_session.playerUIInfo = node;
-    if (!node) {
+    if (!m_session.playerUIInfo) {
         m_playerEvent = PlayerEventHandler();
     }
 }
@@ -162,13 +162,14 @@ void DataManager::setMusicLoading() {
 }
 
 void DataManager::showMinPlayerLoadingMask(bool visible) {
-    if (m_session.minPlayerLoadingMask) {
-        m_session.minPlayerLoadingMask->setVisible(visible);
+    if (engine::Node* mask = m_session.minPlayerLoadingMask.get()) {
+        mask->setVisible(visible);
     }
 }
 
 bool DataManager::isVisibleMinPlayerLoadingMask() const {
-    return m_session.minPlayerLoadingMask && m_session.minPlayerLoadingMask->isVisible();
+    engine::Node* mask = m_session.minPlayerLoadingMask.get();
+    return mask && mask->isVisible();
 }
 
 AlbumData DataManager::getAlbumDataByIndex(size_t index) const {

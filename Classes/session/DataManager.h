@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Handler.h"
+#include "engine/base/WeakRef.h"
 #include "framework/ApiBaseTaskHelper.h"
 #include "framework/DataBaseManager.h"
 #include "framework/TSingleton.h"
@@ -33,7 +34,8 @@ class SearchSingerAlbum;
 // service handed out, the catalogue records the screens share, the now-playing list, the
 // cover download queue, the navigation stack of the main content and the long-lived nodes of
 // the main scene. Engine thread only, except getNotificationInfo(), which any thread may call.
-// The store does not own the nodes it refers to: the main scene sets and clears them.
+// The store refers to the nodes weakly: the main scene sets them, and a lookup answers null once
+// its node has gone.
 class DataManager : public DataBaseManager, public TSingleton<DataManager> {
 public:
     static constexpr size_t kMaxNowPlaying = 2000;
@@ -158,31 +160,37 @@ public:
     bool getIsReady() const { return m_session.isReady; }  // the cover download queue runs
     void setIsReady(bool value) { m_session.isReady = value; }
 
-    // Long-lived nodes of the main scene (not owned).
-    engine::LayerMultiplex* getMainContent() const { return m_session.mainContent; }
-    void setMainContent(engine::LayerMultiplex* node) { m_session.mainContent = node; }
-    engine::Node* getMinPlayerLoadingMask() const { return m_session.minPlayerLoadingMask; }
-    void setMinPlayerLoadingMask(engine::Node* node) { m_session.minPlayerLoadingMask = node; }
-    FunctionMenu* getFunctionMenu() const { return m_session.functionMenu; }
-    void setFunctionMenu(FunctionMenu* node) { m_session.functionMenu = node; }
-    SearchAlbumShowContent* getSearchResultLayer() const { return m_session.searchResultLayer; }
-    void setSearchResultLayer(SearchAlbumShowContent* node) { m_session.searchResultLayer = node; }
-    SearchSingerAlbum* getSearchSingerAlbumLayer() const { return m_session.searchSingerAlbumLayer; }
-    void setSearchSingerAlbumLayer(SearchSingerAlbum* node) { m_session.searchSingerAlbumLayer = node; }
-    AddResultMessageLayer* getAddMessageLayer() const { return m_session.addMessageLayer; }
-    void setAddMessageLayer(AddResultMessageLayer* node) { m_session.addMessageLayer = node; }
-    CustomPopUpBox* getSampleBox() const { return m_session.sampleBox; }
-    void setSampleBox(CustomPopUpBox* node) { m_session.sampleBox = node; }
-    CustomPopUpBox* getBigSampleBox() const { return m_session.bigSampleBox; }
-    void setBigSampleBox(CustomPopUpBox* node) { m_session.bigSampleBox = node; }
-    engine::MenuItem* getMinControlButton() const { return m_session.minControlButton; }
-    void setMinControlButton(engine::MenuItem* item) { m_session.minControlButton = item; }
-    engine::MenuItem* getMaxControlButton() const { return m_session.maxControlButton; }
-    void setMaxControlButton(engine::MenuItem* item) { m_session.maxControlButton = item; }
+    // Long-lived nodes of the main scene (weak references; null once the node has gone).
+    engine::LayerMultiplex* getMainContent() const { return m_session.mainContent.get(); }
+    void setMainContent(engine::WeakRef<engine::LayerMultiplex> node) { m_session.mainContent = node; }
+    engine::Node* getMinPlayerLoadingMask() const { return m_session.minPlayerLoadingMask.get(); }
+    void setMinPlayerLoadingMask(engine::WeakRef<engine::Node> node) {
+        m_session.minPlayerLoadingMask = node;
+    }
+    FunctionMenu* getFunctionMenu() const { return m_session.functionMenu.get(); }
+    void setFunctionMenu(engine::WeakRef<FunctionMenu> node) { m_session.functionMenu = node; }
+    SearchAlbumShowContent* getSearchResultLayer() const { return m_session.searchResultLayer.get(); }
+    void setSearchResultLayer(engine::WeakRef<SearchAlbumShowContent> node) {
+        m_session.searchResultLayer = node;
+    }
+    SearchSingerAlbum* getSearchSingerAlbumLayer() const { return m_session.searchSingerAlbumLayer.get(); }
+    void setSearchSingerAlbumLayer(engine::WeakRef<SearchSingerAlbum> node) {
+        m_session.searchSingerAlbumLayer = node;
+    }
+    AddResultMessageLayer* getAddMessageLayer() const { return m_session.addMessageLayer.get(); }
+    void setAddMessageLayer(engine::WeakRef<AddResultMessageLayer> node) { m_session.addMessageLayer = node; }
+    CustomPopUpBox* getSampleBox() const { return m_session.sampleBox.get(); }
+    void setSampleBox(engine::WeakRef<CustomPopUpBox> node) { m_session.sampleBox = node; }
+    CustomPopUpBox* getBigSampleBox() const { return m_session.bigSampleBox.get(); }
+    void setBigSampleBox(engine::WeakRef<CustomPopUpBox> node) { m_session.bigSampleBox = node; }
+    engine::MenuItem* getMinControlButton() const { return m_session.minControlButton.get(); }
+    void setMinControlButton(engine::WeakRef<engine::MenuItem> item) { m_session.minControlButton = item; }
+    engine::MenuItem* getMaxControlButton() const { return m_session.maxControlButton.get(); }
+    void setMaxControlButton(engine::WeakRef<engine::MenuItem> item) { m_session.maxControlButton = item; }
 
     // The mini player. Clearing it (null) also forgets its event handler.
-    PlayerUIInfo* getPlayerUIInfo() const { return m_session.playerUIInfo; }
-    void setPlayerUIInfo(PlayerUIInfo* node);
+    PlayerUIInfo* getPlayerUIInfo() const { return m_session.playerUIInfo.get(); }
+    void setPlayerUIInfo(engine::WeakRef<PlayerUIInfo> node);
     // The player's PlayerUIInfo::addPlayerEvent, registered by the player when it is built.
     void setPlayerEventHandler(PlayerEventHandler handler) { m_playerEvent = std::move(handler); }
     // Tells the mini player that a song is loading: its event (false, 3, -1).
@@ -331,17 +339,17 @@ private:
         bool resetPlayer = false;
         bool isReady = true;
 
-        engine::LayerMultiplex* mainContent = nullptr;
-        engine::Node* minPlayerLoadingMask = nullptr;
-        FunctionMenu* functionMenu = nullptr;
-        SearchAlbumShowContent* searchResultLayer = nullptr;
-        SearchSingerAlbum* searchSingerAlbumLayer = nullptr;
-        AddResultMessageLayer* addMessageLayer = nullptr;
-        CustomPopUpBox* sampleBox = nullptr;
-        CustomPopUpBox* bigSampleBox = nullptr;
-        engine::MenuItem* minControlButton = nullptr;
-        engine::MenuItem* maxControlButton = nullptr;
-        PlayerUIInfo* playerUIInfo = nullptr;
+        engine::WeakRef<engine::LayerMultiplex> mainContent;
+        engine::WeakRef<engine::Node> minPlayerLoadingMask;
+        engine::WeakRef<FunctionMenu> functionMenu;
+        engine::WeakRef<SearchAlbumShowContent> searchResultLayer;
+        engine::WeakRef<SearchSingerAlbum> searchSingerAlbumLayer;
+        engine::WeakRef<AddResultMessageLayer> addMessageLayer;
+        engine::WeakRef<CustomPopUpBox> sampleBox;
+        engine::WeakRef<CustomPopUpBox> bigSampleBox;
+        engine::WeakRef<engine::MenuItem> minControlButton;
+        engine::WeakRef<engine::MenuItem> maxControlButton;
+        engine::WeakRef<PlayerUIInfo> playerUIInfo;
     };
     SessionState m_session;
     PlayerEventHandler m_playerEvent;

@@ -6,9 +6,14 @@
 
 namespace engine {
 
+class WeakRefAnchor;
+template <class T>
+class WeakRef;
+
 // Base of every engine object: reference counted. A new object starts with one reference
 // owned by its creator; autorelease() hands that reference to the pool, which drops it at
-// the end of the frame unless somebody retained the object meanwhile.
+// the end of the frame unless somebody retained the object meanwhile. A WeakRef refers to one
+// without owning it.
 class Ref {
 public:
     Ref(const Ref&) = delete;
@@ -21,10 +26,16 @@ public:
 
 protected:
     Ref() = default;
-    virtual ~Ref() = default;
+    virtual ~Ref();
 
 private:
+    template <class T>
+    friend class WeakRef;
+    WeakRefAnchor* holdWeakRefAnchor();  // null once the object is being destroyed
+    void expireWeakRefs();
+
     unsigned m_referenceCount = 1;
+    WeakRefAnchor* m_weakRefAnchor = nullptr;  // made for the first weak reference; one of its holders
 };
 
 // Holds the objects whose last reference is to be dropped at the end of the frame.

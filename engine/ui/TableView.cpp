@@ -125,7 +125,8 @@ void TableView::onTouchEnded(Touch* touch) {
         return;
     }
     m_tableDelegate->tableCellUnhighlight(this, cell);
-    if (cell->boundingBox().containsPoint(getContainer()->convertToNodeSpace(touch->getLocation()))) {
+    if (m_tableDelegate &&
+        cell->boundingBox().containsPoint(getContainer()->convertToNodeSpace(touch->getLocation()))) {
         m_tableDelegate->tableCellTouched(this, cell);
     }
 }

@@ -93,6 +93,18 @@ protected:
     TableView* table = nullptr;
 };
 
+TEST_F(TableViewTest, ATableThatOutlivesItsDataSourceAndDelegateCallsNeither) {
+    table->reloadData();
+    runFrames(1);                            // the pool lets go of both
+    engine::RefPtr<TableView> kept = table;  // something else still holds the table
+    rows->removeFromParent();                // the screen that fed it goes: nothing holds it
+    EXPECT_EQ(table->getDataSource(), nullptr);
+    EXPECT_EQ(table->getDelegate(), nullptr);
+    tap(Point(200, 450));
+    table->reloadData();
+    EXPECT_TRUE(shownIndices().empty());
+}
+
 TEST_F(TableViewTest, OnlyVisibleCellsExist) {
     table->setVerticalFillOrder(TableViewFillOrder::TopDown);
     table->reloadData();
