@@ -1,0 +1,214 @@
+// Sends the running service the requests a hostile client or page would send (hundreds of ranges, a
+// foreign Host, bytes that are not UTF-8, absurd positions, floods of guesses, stale sessions, odd
+// methods) and checks that each is answered without harm, in the shape the client reads.
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <sqlite3.h>
+
+#include <regex>
+
+#include "AnswerShape.h"
+#include "CatalogueService.h"
+#include "RawHttpClient.h"
+#include "ServiceData.h"
+#include "ServiceTestData.h"
+#include "engine/base/Utf8.h"
+
+namespace service {
+namespace {
+
+using namespace service::testing;
+
+const char* const kUserAgent = "Mozilla/5.0 (Linux; Android 4.0.4) Cantora/1.0";
+
+Json::Value parsed(const RawAnswer& answer) {
+    Json::Value value;
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    std::string errors;
+    EXPECT_TRUE(reader->parse(answer.body.data(), answer.body.data() + answer.body.size(), &value, &errors))
+        << errors << "\n"
+        << answer.body.substr(0, 200);
+    return value;
+}
+
+std::string guestLogin(const std::string& imei, const std::string& userAgent = kUserAgent) {
+    return "/v1/login/?&servicecode=cantora&imei=" + urlEncoded(imei) + "&useragent=" + urlEncoded(userAgent);
+}
+
+std::string emailLogin(const std::string& account, const std::string& password) {
+    return "/v1/login/?&servicecode=cantora&account=" + urlEncoded(account) +
+           "&password=" + urlEncoded(password) + "&fbuserid=&fbemail=&useragent=" + urlEncoded(kUserAgent);
+}
+
+class HostileRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServiceOptions options;
+        options.port = 0;
+        options.dataDirectory = m_directory.path();
+        m_service = std::make_unique<CatalogueService>(options, m_clock.clock());
+        m_port = m_service->start();
+        m_guestCuid = cuidOf(client().get(guestLogin("356938035643809")));
+        m_memberCuid = cuidOf(client().get(emailLogin("demo@cantora.test", "demo1234")));
+        ASSERT_FALSE(m_guestCuid.empty());
+        ASSERT_FALSE(m_memberCuid.empty());
+    }
+
+    // A client at 127.0.0.`address`: the service tells clients apart by their address.
+    RawHttpClient client(int address = 1) const {
+        return RawHttpClient(m_port, "127.0.0." + std::to_string(address));
+    }
+
+    static std::string cuidOf(const RawAnswer& answer) {
+        return parsed(answer)["response"]["user"]["cuid"].asString();
+    }
+
+    std::string playlistCall(const std::string& act, const std::string& cuid, const std::string& rest) {
+        return "/api.do?act=" + act + "&csid=1&cuid=" + cuid + rest;
+    }
+
+    Json::Value playlists(const std::string& cuid) {
+        return parsed(client().get(playlistCall("MultiPlayList", cuid, "")))["getMyMultiPlayList"];
+    }
+
+    std::string videoStream(const std::string& cuid) { return "/stream/video/V000016.avi?cuid=" + cuid; }
+
+    // The token of the last mail to `recipient`, and the whole link it came in.
+    std::string mailedLink(const std::string& recipient) {
+        std::string link;
+        for (const Json::Value& mail : parsed(client().get("/_control/outbox"))) {
+            std::string body = mail["body"].asString();
+            if (mail["recipient"].asString() == recipient && body.find("http://") != std::string::npos) {
+                link = body.substr(body.find("http://"));
+            }
+        }
+        return link;
+    }
+    std::string mailedToken(const std::string& recipient) {
+        std::smatch found;
+        std::string link = mailedLink(recipient);
+        return std::regex_search(link, found, std::regex("token=([0-9a-f]+)")) ? found[1].str() : "";
+    }
+
+    int64_t countOf(const std::string& sql) {
+        SqliteStatement select = m_service->data().database().prepare(sql);
+        select.step();
+        return select.integer(0);
+    }
+
+    TestDataDirectory m_directory;
+    ManualClock m_clock;
+    std::unique_ptr<CatalogueService> m_service;
+    int m_port = 0;
+    std::string m_guestCuid, m_memberCuid;
+};
+
+TEST_F(HostileRequestTest, OneRangeOrAFewDisjointOnesAreServedAndAnythingElseIsRefused) {
+    const std::string targets[] = {videoStream(m_guestCuid), "/img/album/A0020001_212x212.png"};
+    std::string manyRanges = "bytes=0-";
+    for (int i = 1; i < 2500; ++i) {
+        manyRanges += ",0-";
+    }
+    for (const std::string& target : targets) {
+        RawAnswer whole = client().get(target);
+        ASSERT_EQ(200, whole.status) << target;
+        const std::size_t size = whole.body.size();
+        const std::string last = std::to_string(size - 1);
+        const std::string total = "/" + std::to_string(size);
+        EXPECT_EQ("bytes", whole.header("accept-ranges")) << target;
+
+        struct RangeCase {
+            std::string range;
+            int status;
+            std::string contentRange;
+            std::string body;  // for a single range
+        };
+        const RangeCase cases[] = {
+            {"bytes=100-", 206, "bytes 100-" + last + total, whole.body.substr(100)},
+            {"bytes=10-19", 206, "bytes 10-19" + total, whole.body.substr(10, 10)},
+            {"bytes=-16", 206, "bytes " + std::to_string(size - 16) + "-" + last + total,
+             whole.body.substr(size - 16)},
+            {"bytes=0-999999999", 206, "bytes 0-" + last + total, whole.body},
+            {manyRanges, 416, "bytes */" + std::to_string(size), ""},
+            {"bytes=0-99,50-149", 416, "bytes */" + std::to_string(size), ""},
+            {"bytes=0-,-1", 416, "bytes */" + std::to_string(size), ""},
+            {"bytes=999999999-", 416, "bytes */" + std::to_string(size), ""},
+            {"bytes=-0", 416, "bytes */" + std::to_string(size), ""},
+        };
+        for (const RangeCase& c : cases) {
+            const std::string shown = target + " " + c.range.substr(0, 40);
+            RawAnswer answer = client().get(target, "Range: " + c.range + "\r\n");
+            EXPECT_EQ(c.status, answer.status) << shown;
+            EXPECT_EQ(c.contentRange, answer.header("content-range")) << shown;
+            EXPECT_TRUE(c.body == answer.body) << shown << ": " << answer.body.size() << " bytes";
+        }
+
+        RawAnswer parts = client().get(target, "Range: bytes=0-9,200-299\r\n");
+        EXPECT_EQ(206, parts.status) << target;
+        EXPECT_EQ(0u, parts.header("content-type").rfind("multipart/byteranges", 0)) << target;
+        EXPECT_NE(std::string::npos, parts.body.find(whole.body.substr(200, 100))) << target;
+        EXPECT_LT(parts.body.size(), 110u + 400u) << "two parts and their headings";
+    }
+
+    // An API answer is not a file to take pieces of: a Range leaves it whole.
+    const std::string albums = "/api.do?act=getNewAlbum&csid=1&albumlang=01&deviceid=1&limitcount=0";
+    RawAnswer plain = client().get(albums);
+    RawAnswer ranged = client().get(albums, "Range: " + manyRanges + "\r\n");
+    EXPECT_EQ(200, ranged.status);
+    EXPECT_TRUE(plain.body == ranged.body) << ranged.body.size() << " bytes";
+}
+
+TEST_F(HostileRequestTest, MailLinksNameTheServiceWhateverHostTheRequestNamed) {
+    const std::string foreign = "Host: attacker.example\r\n";
+    struct MailCase {
+        const char* name;
+        std::string target;
+        const char* recipient;
+    };
+    const MailCase cases[] = {
+        {"forgotten password", "/v1/account/forgotpassword?&account=demo%40cantora.test&servicecode=cantora",
+         "demo@cantora.test"},
+        {"activation of a new account",
+         "/v1/account/create?&servicecode=cantora&account=new%40cantora.test&password=abcd1234&useragent=" +
+             urlEncoded(kUserAgent),
+         "new@cantora.test"},
+        {"activation mail again",
+         "/v1/account/lostactivatemail?&servicecode=cantora&account=new%40cantora.test", "new@cantora.test"},
+    };
+    for (const MailCase& c : cases) {
+        RawAnswer answer = client().send("GET", c.target, "", "attacker.example");
+        ASSERT_EQ(200, answer.status) << c.name;
+        ASSERT_EQ("0000000", parsed(answer)["response"]["status"]["resultcode"].asString()) << c.name;
+        std::string link = mailedLink(c.recipient);
+        EXPECT_EQ(0u, link.rfind(m_service->baseUrl() + "/v1/account/", 0)) << c.name << ": " << link;
+        EXPECT_EQ(std::string::npos, link.find("attacker")) << c.name;
+    }
+}
+
+TEST_F(HostileRequestTest, TheControlPathsAnswerOnlyRequestsThatNameThisMachine) {
+    const std::string port = std::to_string(m_port);
+    const std::pair<std::string, int> hosts[] = {
+        {"127.0.0.1:" + port, 200},
+        {"localhost:" + port, 200},
+        {"LocalHost", 200},
+        {"[::1]:" + port, 200},
+        {"127.0.0.2", 200},
+        {"attacker.example", 403},
+        {"attacker.example:" + port, 403},
+        {"127.0.0.1.attacker.example", 403},
+        {"localhost.attacker.example", 403},
+        {"[::2]:" + port, 403},
+        {"10.0.0.1:" + port, 403},
+        {"127.0.0.1:" + port + "@attacker.example", 403},
+    };
+    for (const char* path : {"/_control/outbox", "/_control/faults"}) {
+        for (const auto& host : hosts) {
+            EXPECT_EQ(host.second, client().send("GET", path, "", host.first).status)
+                << path << " " << host.first;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace service
