@@ -15,6 +15,7 @@
 
 #include "ServiceData.h"
 #include "accounts/RateLimiter.h"
+#include "engine/base/Utf8.h"
 #include "http/AccountApi.h"
 #include "http/ByteRanges.h"
 #include "http/CatalogueApi.h"
@@ -65,11 +66,32 @@ bool isLocalControlRequest(const httplib::Request& request) {
     return isLoopbackPeer(request.remote_addr) && isLoopbackHost(request.get_header_value("Host"));
 }
 
+// Answers are declared UTF-8. Bytes that form no character (echoed from a request, or stored before
+// such values were refused) go out as U+FFFD, so that one bad value cannot make a whole answer
+// unreadable.
+std::string wellFormed(const std::string& text) {
+    if (engine::isWellFormedUtf8(text)) {
+        return text;
+    }
+    std::string repaired;
+    for (std::size_t index = 0; index < text.size();) {
+        std::size_t length = engine::utf8SequenceLength(text, index);
+        if (length == 0) {
+            repaired += "\xEF\xBF\xBD";
+            ++index;
+        } else {
+            repaired.append(text, index, length);
+            index += length;
+        }
+    }
+    return repaired;
+}
+
 std::string jsonText(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
+    return wellFormed(Json::writeString(builder, value));
 }
 
 // A request through a proxy names the whole address ("GET http://host/api.do?..."), which a server

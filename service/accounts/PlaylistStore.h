@@ -48,7 +48,8 @@ public:
 private:
     void ensureDefault(int64_t userId);
     bool owns(int64_t userId, int64_t playlistId);
-    static bool isAcceptableName(const std::string& name);
+    static bool isAcceptableName(const std::string& name);  // not blank, and acceptable text
+    static bool isAcceptableText(const std::string& text);  // UTF-8 of at most kMaxNameBytes
 
     SqliteDatabase& m_db;  // owned by the server, outlives the store
 };

@@ -210,5 +210,46 @@ TEST_F(HostileRequestTest, TheControlPathsAnswerOnlyRequestsThatNameThisMachine)
     }
 }
 
+TEST_F(HostileRequestTest, BytesThatAreNotUtf8AreNeitherStoredNorSent) {
+    RawAnswer search = client().get(
+        "/api/v1/search/multi?devicecode=x&userid=u&csid=1&platformtype=ap"
+        "&start=0&limitcount=4&keyword=%ff%fe");
+    EXPECT_EQ(200, search.status);
+    EXPECT_TRUE(engine::isWellFormedUtf8(search.body));
+    EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD", parsed(search)["response"]["keyword"].asString());
+
+    const std::string defaultId = playlists(m_memberCuid)[0]["PlayListId"].asString();
+    struct StoreCase {
+        const char* name;
+        std::string act;
+        std::string rest;
+        const char* member;
+        const char* failure;
+    };
+    const StoreCase cases[] = {
+        {"name", "newMultiPlayList", "&listname=bad%ffname&listdesp=", "newMultiPlayList", "FAILURE"},
+        {"cut character", "newMultiPlayList", "&listname=%e6%88&listdesp=", "newMultiPlayList", "FAILURE"},
+        {"description", "newMultiPlayList", "&listname=ok&listdesp=%c0%af", "newMultiPlayList", "FAILURE"},
+        {"new name", "modifyMultiPlayList", "&playlistid=" + defaultId + "&listname=bad%ffname&listdesp=",
+         "modifyMultiPlayList", "FAILURE: the playlist cannot be renamed"},
+    };
+    for (const StoreCase& c : cases) {
+        RawAnswer answer = client().get(playlistCall(c.act, m_memberCuid, c.rest));
+        EXPECT_EQ(c.failure, parsed(answer)[c.member].asString()) << c.name;
+        EXPECT_TRUE(engine::isWellFormedUtf8(answer.body)) << c.name;
+    }
+    EXPECT_EQ(1u, playlists(m_memberCuid).size());
+
+    // A value stored before such values were refused still leaves the answers readable.
+    m_service->data()
+        .database()
+        .prepare("UPDATE playlists SET description = 'old\xff' WHERE id = ?1")
+        .bind(1, static_cast<int64_t>(std::stoll(defaultId)))
+        .run();
+    RawAnswer lists = client().get(playlistCall("MultiPlayList", m_memberCuid, ""));
+    EXPECT_TRUE(engine::isWellFormedUtf8(lists.body));
+    EXPECT_EQ("old\xEF\xBF\xBD", parsed(lists)["getMyMultiPlayList"][0]["ListDesp"].asString());
+}
+
 }  // namespace
 }  // namespace service
