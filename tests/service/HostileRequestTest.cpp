@@ -251,5 +251,30 @@ TEST_F(HostileRequestTest, BytesThatAreNotUtf8AreNeitherStoredNorSent) {
     EXPECT_EQ("old\xEF\xBF\xBD", parsed(lists)["getMyMultiPlayList"][0]["ListDesp"].asString());
 }
 
+TEST_F(HostileRequestTest, AStartPastTheLastResultAnswersAnEmptyPageHoweverLargeItIs) {
+    SqliteStatement common = m_service->data().database().prepare(
+        "SELECT substr(name, 1, 1) FROM singers GROUP BY 1 ORDER BY COUNT(*) DESC LIMIT 1");
+    ASSERT_TRUE(common.step());
+    const std::string search =
+        "/api/v1/search/multi?devicecode=x&userid=u&csid=1&platformtype=ap&limitcount=5"
+        "&keyword=" +
+        urlEncoded(common.text(0)) + "&start=";
+    Json::Value first = parsed(client().get(search + "1"))["response"];
+    ASSERT_GT(first["songnumfound"].asInt(), 5);
+    ASSERT_EQ(5u, first["songlist"].size());
+    for (const char* start : {"999999", "1000000", "2147483648", "4294967297", "9223372036854775807",
+                              "99999999999999999999999", "18446744073709551617"}) {
+        Json::Value page = parsed(client().get(search + start))["response"];
+        EXPECT_EQ(0u, page["songlist"].size()) << start;
+        EXPECT_EQ(0u, page["singerlist"].size()) << start;
+        EXPECT_EQ(0u, page["albumlist"].size()) << start;
+        EXPECT_EQ(first["songnumfound"], page["songnumfound"]) << start;
+        EXPECT_GT(page["start"].asLargestInt(), first["songnumfound"].asLargestInt()) << start;
+    }
+    EXPECT_EQ(first["songlist"],
+              parsed(client().get(search + "0000000000000000000001"))["response"]["songlist"])
+        << "leading zeros are the same position";
+}
+
 }  // namespace
 }  // namespace service
