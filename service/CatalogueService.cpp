@@ -253,7 +253,9 @@ struct CatalogueService::Server {
         response.set_content(body, kJsonType);
     }
 
-    using ApiCall = std::function<ApiAnswer(const QueryParams&, const MediaLinks&)>;
+    // The client's address is what the account steps' request limits count by.
+    using ApiCall =
+        std::function<ApiAnswer(const QueryParams&, const MediaLinks&, const std::string& clientAddress)>;
 
     void serveApi(const std::string& pattern, ApiCall call) {
         http.Get(kAbsoluteForm + pattern,
@@ -264,7 +266,7 @@ struct CatalogueService::Server {
                      ApiAnswer answer;
                      {
                          std::lock_guard<std::mutex> guard(dataLock);
-                         answer = call(query, links);
+                         answer = call(query, links, request.remote_addr);
                      }
                      sendJson(request, response, answer);
                  });
@@ -284,28 +286,37 @@ struct CatalogueService::Server {
                 response.set_content("{\"status\":\"SERVER_ERROR\"}", kJsonType);
             });
 
-        serveApi("/api\\.do", [this](const QueryParams& query, const MediaLinks& links) {
+        serveApi("/api\\.do", [this](const QueryParams& query, const MediaLinks& links, const std::string&) {
             return catalogueApi.handle(query, links);
         });
-        serveApi("/api/v1/search/multi", [this](const QueryParams& query, const MediaLinks& links) {
-            return searchApi.handle(query, links);
-        });
+        serveApi("/api/v1/search/multi",
+                 [this](const QueryParams& query, const MediaLinks& links, const std::string&) {
+                     return searchApi.handle(query, links);
+                 });
         serveApi("/v1/login/?",
-                 [this](const QueryParams& query, const MediaLinks&) { return accountApi.login(query); });
-        serveApi("/v1/account/create", [this](const QueryParams& query, const MediaLinks&) {
-            return accountApi.create(query, ownBaseUrl());
-        });
-        serveApi("/v1/account/forgotpassword", [this](const QueryParams& query, const MediaLinks&) {
-            return accountApi.forgotPassword(query, ownBaseUrl());
-        });
-        serveApi("/v1/account/lostactivatemail", [this](const QueryParams& query, const MediaLinks&) {
-            return accountApi.lostActivateMail(query, ownBaseUrl());
-        });
+                 [this](const QueryParams& query, const MediaLinks&, const std::string& client) {
+                     return accountApi.login(query, client);
+                 });
+        serveApi("/v1/account/create",
+                 [this](const QueryParams& query, const MediaLinks&, const std::string&) {
+                     return accountApi.create(query, ownBaseUrl());
+                 });
+        serveApi("/v1/account/forgotpassword",
+                 [this](const QueryParams& query, const MediaLinks&, const std::string&) {
+                     return accountApi.forgotPassword(query, ownBaseUrl());
+                 });
+        serveApi("/v1/account/lostactivatemail",
+                 [this](const QueryParams& query, const MediaLinks&, const std::string&) {
+                     return accountApi.lostActivateMail(query, ownBaseUrl());
+                 });
         serveApi("/v1/account/activate",
-                 [this](const QueryParams& query, const MediaLinks&) { return accountApi.activate(query); });
-        serveApi("/v1/account/resetpassword", [this](const QueryParams& query, const MediaLinks&) {
-            return accountApi.resetPassword(query);
-        });
+                 [this](const QueryParams& query, const MediaLinks&, const std::string& client) {
+                     return accountApi.activate(query, client);
+                 });
+        serveApi("/v1/account/resetpassword",
+                 [this](const QueryParams& query, const MediaLinks&, const std::string& client) {
+                     return accountApi.resetPassword(query, client);
+                 });
 
         http.Get(kAbsoluteForm + R"(/img/([a-z]+)/([^/]+))",
                  [this](const httplib::Request& request, httplib::Response& response) {

@@ -9,6 +9,7 @@
 
 #include "db/SqliteDatabase.h"
 #include "db/SqliteTransaction.h"
+#include "engine/base/Utf8.h"
 
 namespace service {
 
@@ -22,6 +23,24 @@ const char* const kSuccess = "0000000";
 AccountOutcome outcome(const char* code, const char* message) {
     return AccountOutcome{code, message, {}};
 }
+
+const AccountOutcome kInvalidDevice{"0001005", "Invalid Parameter", {}};
+
+// The user agent as a device keeps it; none when it is not text.
+std::optional<std::string> storedUserAgent(const std::string& userAgent) {
+    if (!engine::isWellFormedUtf8(userAgent)) {
+        return std::nullopt;
+    }
+    if (userAgent.size() <= AccountStore::kMaxUserAgentBytes) {
+        return userAgent;
+    }
+    return userAgent.substr(0, engine::utf8CharacterStart(userAgent, AccountStore::kMaxUserAgentBytes));
+}
+
+const char* const kAccountOfName =
+    "SELECT e.email, e.user_id, e.password_hash, e.active, u.blacklisted FROM email_accounts e "
+    "JOIN users u ON u.id = e.user_id WHERE e.email = ?1 OR e.user_id = "
+    "(SELECT user_id FROM phone_numbers WHERE number = ?1)";
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -128,10 +147,11 @@ AccountOutcome AccountStore::signInWithEmail(const std::string& account, const s
     if (name.empty() || password.empty()) {
         return outcome("0001004", "Missing Parameter");
     }
-    SqliteStatement select = m_db.prepare(
-        "SELECT e.email, e.user_id, e.password_hash, e.active, u.blacklisted FROM email_accounts e "
-        "JOIN users u ON u.id = e.user_id WHERE e.email = ?1 OR e.user_id = "
-        "(SELECT user_id FROM phone_numbers WHERE number = ?1)");
+    std::optional<std::string> agent = storedUserAgent(userAgent);
+    if (!agent) {
+        return kInvalidDevice;
+    }
+    SqliteStatement select = m_db.prepare(kAccountOfName);
     select.bind(1, name);
     if (!select.step()) {
         return outcome("0071001", "Account Not Found");
@@ -147,8 +167,7 @@ AccountOutcome AccountStore::signInWithEmail(const std::string& account, const s
     if (select.integer(3) == 0) {
         return outcome("0071003", "Account Not Activated");
     }
-    return AccountOutcome{kSuccess, "Success",
-                          openSession(userId, deviceForUserAgent(userAgent), "01", email)};
+    return AccountOutcome{kSuccess, "Success", openSession(userId, deviceForUserAgent(*agent), "01", email)};
 }
 
 AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialUserId,
@@ -156,6 +175,10 @@ AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialU
                                                       const std::string& userAgent) {
     if (socialUserId.empty() || socialEmail.empty()) {
         return outcome("0001004", "Missing Parameter");
+    }
+    std::optional<std::string> agent = storedUserAgent(userAgent);
+    if (!agent) {
+        return kInvalidDevice;
     }
     SqliteStatement select =
         m_db.prepare("SELECT email, user_id FROM social_identities WHERE social_user_id = ?1");
@@ -190,15 +213,19 @@ AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialU
         return outcome("0071004", "Account Blacklisted");
     }
     return AccountOutcome{resultCode, "Success",
-                          openSession(userId, deviceForUserAgent(userAgent), "02", email)};
+                          openSession(userId, deviceForUserAgent(*agent), "02", email)};
 }
 
 AccountOutcome AccountStore::signInAsGuest(const std::string& imei, const std::string& userAgent) {
     if (imei.empty()) {
         return outcome("0001004", "Missing Parameter");
     }
+    std::optional<std::string> agent = storedUserAgent(userAgent);
+    if (!agent || imei.size() > kMaxImeiBytes || !engine::isWellFormedUtf8(imei)) {
+        return kInvalidDevice;
+    }
     return AccountOutcome{kSuccess, "Success",
-                          openSession(std::nullopt, deviceForImei(imei, userAgent), "00", "")};
+                          openSession(std::nullopt, deviceForImei(imei, *agent), "00", "")};
 }
 
 AccountOutcome AccountStore::createAccount(const std::string& account, const std::string& password,
@@ -222,7 +249,7 @@ AccountOutcome AccountStore::createAccount(const std::string& account, const std
         return outcome("0001005", "Invalid Parameter(auth.error.password)");
     }
     SqliteStatement device = m_db.prepare("SELECT 1 FROM devices WHERE user_agent = ?1");
-    device.bind(1, userAgent);
+    device.bind(1, storedUserAgent(userAgent).value_or(std::string()));
     if (userAgent.empty() || !device.step()) {
         return outcome("0001005", "Invalid Parameter(auth.error.notfound.imei");
     }
@@ -313,6 +340,15 @@ std::optional<SessionInfo> AccountStore::session(const std::string& cuid) {
         info.userId = select.integer(0);
     }
     return info;
+}
+
+std::optional<int64_t> AccountStore::userOfAccount(const std::string& account) {
+    SqliteStatement select = m_db.prepare(kAccountOfName);
+    select.bind(1, lowercase(account));
+    if (account.empty() || !select.step()) {
+        return std::nullopt;
+    }
+    return select.integer(1);
 }
 
 std::vector<OutboxMail> AccountStore::outbox() {

@@ -45,6 +45,10 @@ public:
     static constexpr int64_t kChannelServiceId = 1;
     static constexpr int kMinPasswordLength = 4;
     static constexpr int kMaxPasswordLength = 64;
+    // Stored device fields are bounded: a longer user agent is kept cut to this many bytes (at a
+    // character boundary), a longer device id is refused.
+    static constexpr std::size_t kMaxUserAgentBytes = 512;
+    static constexpr std::size_t kMaxImeiBytes = 64;
 
     AccountStore(SqliteDatabase& db, Clock clock);
 
@@ -65,6 +69,7 @@ public:
     AccountOutcome resetPassword(const std::string& token, const std::string& newPassword);
 
     std::optional<SessionInfo> session(const std::string& cuid);
+    std::optional<int64_t> userOfAccount(const std::string& account);  // by e-mail address or phone number
     std::vector<OutboxMail> outbox();
 
     static bool isEmailAddress(const std::string& account);

@@ -23,13 +23,15 @@ protected:
         Json::Value answer =
             m_accountApi
                 .login(QueryParams::parse("?&servicecode=cantora&account=" + account +
-                                          "&password=" + password + "&fbuserid=&fbemail=&useragent=UA"))
+                                          "&password=" + password + "&fbuserid=&fbemail=&useragent=UA"),
+                       "127.0.0.1")
                 .body;
         return answer["response"]["user"]["cuid"].asString();
     }
 
     std::string guest() {
-        return m_accountApi.login(QueryParams::parse("?&servicecode=cantora&imei=77&useragent=UA"))
+        return m_accountApi
+            .login(QueryParams::parse("?&servicecode=cantora&imei=77&useragent=UA"), "127.0.0.1")
             .body["response"]["user"]["cuid"]
             .asString();
     }

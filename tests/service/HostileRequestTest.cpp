@@ -32,6 +32,10 @@ Json::Value parsed(const RawAnswer& answer) {
     return value;
 }
 
+std::string resultCode(const RawAnswer& answer) {
+    return parsed(answer)["response"]["status"]["resultcode"].asString();
+}
+
 std::string guestLogin(const std::string& imei, const std::string& userAgent = kUserAgent) {
     return "/v1/login/?&servicecode=cantora&imei=" + urlEncoded(imei) + "&useragent=" + urlEncoded(userAgent);
 }
@@ -179,7 +183,7 @@ TEST_F(HostileRequestTest, MailLinksNameTheServiceWhateverHostTheRequestNamed) {
     for (const MailCase& c : cases) {
         RawAnswer answer = client().send("GET", c.target, "", "attacker.example");
         ASSERT_EQ(200, answer.status) << c.name;
-        ASSERT_EQ("0000000", parsed(answer)["response"]["status"]["resultcode"].asString()) << c.name;
+        ASSERT_EQ("0000000", resultCode(answer)) << c.name;
         std::string link = mailedLink(c.recipient);
         EXPECT_EQ(0u, link.rfind(m_service->baseUrl() + "/v1/account/", 0)) << c.name << ": " << link;
         EXPECT_EQ(std::string::npos, link.find("attacker")) << c.name;
@@ -274,6 +278,46 @@ TEST_F(HostileRequestTest, AStartPastTheLastResultAnswersAnEmptyPageHoweverLarge
     EXPECT_EQ(first["songlist"],
               parsed(client().get(search + "0000000000000000000001"))["response"]["songlist"])
         << "leading zeros are the same position";
+}
+
+TEST_F(HostileRequestTest, RequestLimitsCountPerAccountAndPerClientAddress) {
+    // Guesses at an account: its phone number shares the allowance of its e-mail address.
+    std::string code;
+    for (int guess = 0; guess < 25 && code != "03"; ++guess) {
+        code = resultCode(client().get(emailLogin("demo@cantora.test", "guess" + std::to_string(guess))));
+    }
+    ASSERT_EQ("03", code);
+    EXPECT_EQ("03", resultCode(client().get(emailLogin("0912345678", "demo1234"))));
+
+    // Bogus activation tokens from one client do not hold up another client's real one.
+    ASSERT_EQ("0000000",
+              resultCode(client().get("/v1/account/create?&servicecode=cantora&account=real%40cantora.test"
+                                      "&password=abcd1234&useragent=" +
+                                      urlEncoded(kUserAgent))));
+    for (int i = 0; i < 25; ++i) {
+        code = resultCode(client(2).get("/v1/account/activate?token=" + std::to_string(1000 + i)));
+    }
+    EXPECT_EQ("03", code);
+    EXPECT_EQ("0000000",
+              resultCode(client(3).get("/v1/account/activate?token=" + mailedToken("real@cantora.test"))));
+
+    // Guest sign-ins with ever new devices and huge user agents: limited per address, fields bounded.
+    const std::string hugeAgent(4096, 'u');
+    int signedIn = 0;
+    for (int i = 0; i < 25; ++i) {
+        code = resultCode(client(4).get(guestLogin("flood-" + std::to_string(i), hugeAgent)));
+        signedIn += code == "0000000" ? 1 : 0;
+    }
+    EXPECT_EQ(20, signedIn);
+    EXPECT_EQ("03", code);
+    EXPECT_EQ("0000000", resultCode(client(5).get(guestLogin("356938035643800"))));
+    EXPECT_LE(countOf("SELECT MAX(length(CAST(user_agent AS BLOB))) FROM devices"),
+              static_cast<int64_t>(AccountStore::kMaxUserAgentBytes));
+    EXPECT_EQ("0001005", resultCode(client(6).get(guestLogin(std::string(100, '7')))));
+    EXPECT_EQ("0001005", resultCode(client(6).get("/v1/login/?&servicecode=cantora&imei=1&useragent=%ff")));
+    EXPECT_EQ(
+        0,
+        countOf("SELECT COUNT(*) FROM devices WHERE length(imei) > 64 OR user_agent = CAST(X'ff' AS TEXT)"));
 }
 
 }  // namespace
