@@ -218,6 +218,7 @@ struct CatalogueService::Server {
           catalogueApi(data.catalogue(), data.accounts(), data.playlists()),
           searchApi(data.catalogue()),
           accountApi(data.accounts(), limiter) {
+        data.accounts().setSessionIdleLimit(options.sessionIdleDays * 24 * 3600LL);
         for (const auto& fault : options.faults) {
             if (!faults.apply(fault.first, fault.second)) {
                 throw std::invalid_argument("fault switch not understood: " + fault.first + " " +

@@ -74,6 +74,12 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
             }
             options.rateLimitRequests = std::stoi(count);
             options.rateLimitSeconds = std::stoi(seconds);
+        } else if (name == "--session-idle") {
+            if (!isDigits(value) || value.size() > 5 || std::stoi(value) == 0) {
+                error = "--session-idle wants a number of days from 1 to 99999";
+                return std::nullopt;
+            }
+            options.sessionIdleDays = std::stoi(value);
         } else if (name == "--latency") {
             options.faults.emplace_back("latency", value);
         } else if (name == "--fail") {
@@ -105,6 +111,7 @@ std::string ServiceOptions::usage() {
            "  --seed N               catalogue seed used when the data directory is new (default 1)\n"
            "  --rate-limit N/SECS    account requests allowed per account, device or client address and\n"
            "                         window (default 20/60)\n"
+           "  --session-idle DAYS    a session not used for DAYS days ends (default 30)\n"
            "  --latency MS           wait MS milliseconds before every answer\n"
            "  --fail OPERATION=CODE  answer OPERATION with HTTP status CODE\n"
            "  --malformed OPERATION  cut the JSON body of OPERATION short\n"

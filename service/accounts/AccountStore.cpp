@@ -94,7 +94,9 @@ void AccountStore::createSchema(SqliteDatabase& db) {
         CREATE INDEX IF NOT EXISTS devices_by_user_agent ON devices (user_agent);
         CREATE TABLE IF NOT EXISTS sessions (
             cuid TEXT PRIMARY KEY, user_id INTEGER REFERENCES users(id),
-            device_id INTEGER NOT NULL REFERENCES devices(id), account_type TEXT NOT NULL, created INTEGER NOT NULL);
+            device_id INTEGER NOT NULL REFERENCES devices(id), account_type TEXT NOT NULL, created INTEGER NOT NULL,
+            last_used INTEGER NOT NULL DEFAULT 0);
+        CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id);
         CREATE TABLE IF NOT EXISTS tokens (
             token TEXT PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id), purpose TEXT NOT NULL,
             expires INTEGER NOT NULL);
@@ -102,6 +104,22 @@ void AccountStore::createSchema(SqliteDatabase& db) {
             id INTEGER PRIMARY KEY, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL,
             created INTEGER NOT NULL);
     )sql");
+}
+
+void AccountStore::upgradeSchema(SqliteDatabase& db) {
+    SqliteStatement column =
+        db.prepare("SELECT COUNT(*) FROM pragma_table_info('sessions') WHERE name = 'last_used'");
+    column.step();
+    if (column.integer(0) == 0) {
+        db.execute(
+            "ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;"
+            "UPDATE sessions SET last_used = created;"
+            "CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id);");
+    }
+}
+
+void AccountStore::setSessionIdleLimit(int64_t seconds) {
+    m_sessionIdleSeconds = seconds;
 }
 
 void AccountStore::addSampleAccounts() {
@@ -308,6 +326,7 @@ AccountOutcome AccountStore::activate(const std::string& token) {
         return outcome("0081001", "Unknown Or Expired Token");
     }
     m_db.prepare("UPDATE email_accounts SET active = 1 WHERE user_id = ?1").bind(1, *userId).run();
+    endSessionsOf(*userId);
     return outcome(kSuccess, "Success");
 }
 
@@ -326,14 +345,26 @@ AccountOutcome AccountStore::resetPassword(const std::string& token, const std::
         .bind(1, hashPassword(newPassword))
         .bind(2, *userId)
         .run();
+    // Whoever signed in with the old password is signed out.
+    endSessionsOf(*userId);
     return outcome(kSuccess, "Success");
 }
 
 std::optional<SessionInfo> AccountStore::session(const std::string& cuid) {
-    SqliteStatement select = m_db.prepare("SELECT user_id FROM sessions WHERE cuid = ?1");
+    SqliteStatement select = m_db.prepare("SELECT user_id, last_used FROM sessions WHERE cuid = ?1");
     select.bind(1, cuid);
     if (cuid.empty() || !select.step()) {
         return std::nullopt;
+    }
+    int64_t now = m_clock() / 1000;
+    int64_t idle = now - select.integer(1);
+    if (idle > m_sessionIdleSeconds) {
+        m_db.prepare("DELETE FROM sessions WHERE cuid = ?1").bind(1, cuid).run();
+        return std::nullopt;
+    }
+    // The time of use is written back only now and then, so that most uses of a session only read.
+    if (idle >= std::min<int64_t>(3600, m_sessionIdleSeconds / 24)) {
+        m_db.prepare("UPDATE sessions SET last_used = ?1 WHERE cuid = ?2").bind(1, now).bind(2, cuid).run();
     }
     SessionInfo info;
     if (!select.isNull(0)) {
@@ -427,7 +458,8 @@ SessionGrant AccountStore::openSession(std::optional<int64_t> userId, const Devi
                                        const std::string& accountType, const std::string& email) {
     SessionGrant grant{randomHex(16), device.id, device.code, accountType, email};
     SqliteStatement insert = m_db.prepare(
-        "INSERT INTO sessions (cuid, user_id, device_id, account_type, created) VALUES (?1, ?2, ?3, ?4, ?5)");
+        "INSERT INTO sessions (cuid, user_id, device_id, account_type, created, last_used) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
     insert.bind(1, grant.cuid);
     if (userId) {
         insert.bind(2, *userId);
@@ -436,6 +468,10 @@ SessionGrant AccountStore::openSession(std::optional<int64_t> userId, const Devi
     }
     insert.bind(3, device.id).bind(4, accountType).bind(5, m_clock() / 1000).run();
     return grant;
+}
+
+void AccountStore::endSessionsOf(int64_t userId) {
+    m_db.prepare("DELETE FROM sessions WHERE user_id = ?1").bind(1, userId).run();
 }
 
 std::string AccountStore::issueToken(int64_t userId, const std::string& purpose) {

@@ -320,5 +320,59 @@ TEST_F(HostileRequestTest, RequestLimitsCountPerAccountAndPerClientAddress) {
         countOf("SELECT COUNT(*) FROM devices WHERE length(imei) > 64 OR user_agent = CAST(X'ff' AS TEXT)"));
 }
 
+TEST_F(HostileRequestTest, APasswordResetOrAnActivationEndsTheAccountsSessions) {
+    ASSERT_EQ(200, client().get(videoStream(m_memberCuid)).status);
+    ASSERT_EQ("0000000", resultCode(client().get(
+                             "/v1/account/forgotpassword?&account=demo%40cantora.test&servicecode=cantora")));
+    ASSERT_EQ("0000000", resultCode(client().get("/v1/account/resetpassword?token=" +
+                                                 mailedToken("demo@cantora.test") + "&password=fresh-one")));
+    EXPECT_EQ(403, client().get(videoStream(m_memberCuid)).status);
+    EXPECT_EQ("FAILURE", parsed(client().get(playlistCall("newMultiPlayList", m_memberCuid,
+                                                          "&listname=after&listdesp=")))["newMultiPlayList"]
+                             .asString());
+    EXPECT_EQ(200, client().get(videoStream(m_guestCuid)).status) << "other accounts keep theirs";
+
+    // Somebody registers the address of a social identity, which then signs in into that account.
+    ASSERT_EQ("0000000",
+              resultCode(client().get("/v1/account/create?&servicecode=cantora&account=fan%40cantora."
+                                      "test&password=abcd1234&useragent=" +
+                                      urlEncoded(kUserAgent))));
+    RawAnswer social = client().get(
+        "/v1/login/?&servicecode=cantora&account=&password=&fbuserid=100000000000001"
+        "&fbemail=fan%40cantora.test&useragent=" +
+        urlEncoded(kUserAgent));
+    ASSERT_EQ("0070001", resultCode(social));
+    ASSERT_EQ(200, client().get(videoStream(cuidOf(social))).status);
+    ASSERT_EQ("0000000",
+              resultCode(client().get("/v1/account/activate?token=" + mailedToken("fan@cantora.test"))));
+    EXPECT_EQ(403, client().get(videoStream(cuidOf(social))).status);
+}
+
+TEST_F(HostileRequestTest, ASessionEndsAfterThirtyDaysWithoutUse) {
+    const int64_t day = 24 * 3600 * 1000LL;
+    for (int use = 0; use < 3; ++use) {
+        m_clock.now += 29 * day;
+        EXPECT_EQ(200, client().get(videoStream(m_guestCuid)).status) << "use " << use;
+        EXPECT_EQ(1u, playlists(m_memberCuid).size()) << "a playlist request is a use too; use " << use;
+    }
+    m_clock.now += 31 * day;
+    EXPECT_EQ(403, client().get(videoStream(m_guestCuid)).status);
+    EXPECT_EQ(0u, playlists(m_memberCuid).size());
+
+    // The idle limit is a service option.
+    TestDataDirectory directory;
+    ServiceOptions options;
+    options.port = 0;
+    options.dataDirectory = directory.path();
+    options.sessionIdleDays = 2;
+    CatalogueService shortLived(options, m_clock.clock());
+    RawHttpClient other(shortLived.start());
+    std::string cuid = cuidOf(other.get(guestLogin("356938035643801")));
+    m_clock.now += day;
+    EXPECT_EQ(200, other.get(videoStream(cuid)).status);
+    m_clock.now += 2 * day + 1000;
+    EXPECT_EQ(403, other.get(videoStream(cuid)).status);
+}
+
 }  // namespace
 }  // namespace service
