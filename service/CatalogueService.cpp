@@ -279,10 +279,24 @@ struct CatalogueService::Server {
             if (!servesFiles(operation)) {
                 takeRanges(request);
             }
+            // httplib answers HEAD with the GET handler, which would carry out an account step or a
+            // playlist change; only the files, which change nothing, answer it.
+            bool head = request.method == "HEAD" && servesFiles(operation);
+            if (request.method != "GET" && request.method != "POST" && !head) {
+                response.status = 405;
+                response.set_header("Allow", servesFiles(operation) ? "GET, HEAD" : "GET");
+                return httplib::Server::HandlerResponse::Handled;
+            }
             return applyFaults(operation, request, response);
         });
         http.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            [](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
+                if (localPath(request.path).rfind("/v1/", 0) == 0) {
+                    ApiAnswer failure = AccountApi::failure();
+                    response.status = failure.status;
+                    response.set_content(jsonText(failure.body), kJsonType);
+                    return;
+                }
                 response.status = 500;
                 response.set_content("{\"status\":\"SERVER_ERROR\"}", kJsonType);
             });

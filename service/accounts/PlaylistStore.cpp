@@ -63,6 +63,12 @@ bool PlaylistStore::rename(int64_t userId, int64_t playlistId, const std::string
     if (!isAcceptableName(name) || !isAcceptableText(description) || !owns(userId, playlistId)) {
         return false;
     }
+    // The default playlist keeps its name, and no two playlists share one, as creation also requires.
+    for (const PlaylistRecord& list : playlists(userId)) {
+        if ((list.id == playlistId && list.isDefault) || (list.id != playlistId && list.name == name)) {
+            return false;
+        }
+    }
     m_db.prepare("UPDATE playlists SET name = ?1, description = ?2 WHERE id = ?3")
         .bind(1, name)
         .bind(2, description)

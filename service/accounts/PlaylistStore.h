@@ -18,7 +18,8 @@ struct PlaylistRecord {
 };
 
 // The named playlists of each user. Every user has a default playlist, made on first use, that
-// cannot be deleted; a user holds at most kMaxListCount playlists of at most kMaxSongsPerList songs.
+// cannot be deleted or renamed; a user holds at most kMaxListCount playlists of at most
+// kMaxSongsPerList songs, each with its own name.
 class PlaylistStore {
 public:
     static constexpr int kMaxListCount = 10;

@@ -130,6 +130,12 @@ ApiAnswer AccountApi::activate(const QueryParams& query, const std::string& clie
     return answerOf(m_accounts.activate(query.get("token")));
 }
 
+ApiAnswer AccountApi::failure() {
+    ApiAnswer answer = answerOf(refusalOf("0001006"));
+    answer.status = 500;
+    return answer;
+}
+
 ApiAnswer AccountApi::resetPassword(const QueryParams& query, const std::string& clientAddress) {
     if (!m_limiter.allow("resetpassword:" + clientAddress)) {
         return answerOf(refusalOf(kTooManyRequests));

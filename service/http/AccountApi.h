@@ -26,6 +26,10 @@ public:
     ApiAnswer activate(const QueryParams& query, const std::string& clientAddress);
     ApiAnswer resetPassword(const QueryParams& query, const std::string& clientAddress);
 
+    // The answer of an account step that could not be carried out (the database locked or failing):
+    // status 500, in the shape of every account answer.
+    static ApiAnswer failure();
+
 private:
     // The refusal that comes before the operation itself: a missing or foreign service code, or one
     // request too many for the same subject. Empty when the operation may go on.

@@ -189,7 +189,8 @@ TEST_F(CatalogueApiTest, PlaylistSongsCarryNumericIdsAndCanBeRemovedOnce) {
 TEST_F(CatalogueApiTest, RenamingAnswersSuccessWithColonAndBlankOnlyForTheOwner) {
     std::string cuid = signIn("demo%40cantora.test", "demo1234");
     std::string other = signIn("listener%40cantora.test", "music2013");
-    std::string list = playlistNamed(cuid, "我的最愛");
+    act("act=newMultiPlayList&csid=1&cuid=" + cuid + "&listname=mine&listdesp=");
+    std::string list = playlistNamed(cuid, "mine");
     auto rename = [&](const std::string& who, const std::string& name) {
         return act("act=modifyMultiPlayList&cuid=" + who + "&playlistid=" + list + "&listname=" + name +
                    "&listdesp=")["modifyMultiPlayList"]

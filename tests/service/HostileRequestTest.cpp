@@ -374,5 +374,82 @@ TEST_F(HostileRequestTest, ASessionEndsAfterThirtyDaysWithoutUse) {
     EXPECT_EQ(403, other.get(videoStream(cuid)).status);
 }
 
+TEST_F(HostileRequestTest, OnlyGetChangesAnythingAndHeadAnswersOnlyForFiles) {
+    const int64_t sessions = countOf("SELECT COUNT(*) FROM sessions");
+    struct MethodCase {
+        const char* method;
+        std::string target;
+        int status;
+        const char* allow;
+    };
+    const MethodCase cases[] = {
+        {"HEAD", guestLogin("356938035643802"), 405, "GET"},
+        {"HEAD", playlistCall("newMultiPlayList", m_memberCuid, "&listname=head&listdesp="), 405, "GET"},
+        {"HEAD", "/_control/faults?latency=5000", 405, "GET"},
+        {"PUT", "/api.do?act=getHotAlbum", 405, "GET"},
+        {"DELETE", playlistCall("delMultiPlayList", m_memberCuid, "&playlistid=1"), 405, "GET"},
+        {"OPTIONS", "/api.do?act=getHotAlbum", 405, "GET"},
+        {"PATCH", "/img/album/A0020001_212x212.png", 405, "GET, HEAD"},
+        {"HEAD", "/img/album/A0020001_212x212.png", 200, ""},
+        {"HEAD", videoStream(m_guestCuid), 200, ""},
+    };
+    for (const MethodCase& c : cases) {
+        RawAnswer answer = client().send(c.method, c.target);
+        EXPECT_EQ(c.status, answer.status) << c.method << " " << c.target;
+        EXPECT_EQ(c.allow, answer.header("allow")) << c.method << " " << c.target;
+        EXPECT_TRUE(answer.body.empty()) << c.method << " " << c.target;
+    }
+    EXPECT_EQ(client().get(videoStream(m_guestCuid)).body.size(),
+              std::stoul(client().send("HEAD", videoStream(m_guestCuid)).header("content-length")));
+    EXPECT_EQ(sessions, countOf("SELECT COUNT(*) FROM sessions"));
+    EXPECT_EQ(1u, playlists(m_memberCuid).size());
+    EXPECT_EQ(0, parsed(client().get("/_control/faults"))["latency"].asInt());
+}
+
+TEST_F(HostileRequestTest, TheDefaultPlaylistKeepsItsNameAndRenamesKeepNamesDistinct) {
+    const std::string defaultId = playlists(m_memberCuid)[0]["PlayListId"].asString();
+    for (const char* name : {"first", "second"}) {
+        ASSERT_EQ("SUCCESS", parsed(client().get(playlistCall(
+                                 "newMultiPlayList", m_memberCuid,
+                                 std::string("&listname=") + name + "&listdesp=")))["newMultiPlayList"]
+                                 .asString());
+    }
+    const std::string firstId = playlists(m_memberCuid)[1]["PlayListId"].asString();
+    auto rename = [&](const std::string& id, const std::string& name) {
+        return parsed(client().get(playlistCall(
+            "modifyMultiPlayList", m_memberCuid,
+            "&playlistid=" + id + "&listname=" + urlEncoded(name) + "&listdesp=")))["modifyMultiPlayList"]
+            .asString();
+    };
+    const std::string refused = "FAILURE: the playlist cannot be renamed";
+    EXPECT_EQ(refused, rename(defaultId, "not the default"));
+    EXPECT_EQ(refused, rename(defaultId, PlaylistStore::kDefaultListName));
+    EXPECT_EQ(refused, rename(firstId, "second"));
+    EXPECT_EQ(refused, rename(firstId, PlaylistStore::kDefaultListName));
+    EXPECT_EQ("SUCCESS: ", rename(firstId, "first"));
+    EXPECT_EQ("SUCCESS: ", rename(firstId, "third"));
+    std::vector<std::string> names;
+    for (const Json::Value& list : playlists(m_memberCuid)) {
+        names.push_back(list["ListName"].asString());
+    }
+    EXPECT_EQ((std::vector<std::string>{PlaylistStore::kDefaultListName, "third", "second"}), names);
+}
+
+TEST_F(HostileRequestTest, AnAccountStepOnALockedDatabaseAnswersInTheAccountAnswersShape) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_open((m_directory.path() + "/" + ServiceData::kDatabaseFile).c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    RawAnswer answer = client().get(guestLogin("356938035643803"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(500, answer.status);
+    Json::Value body = parsed(answer);
+    expectShape(body["response"]["status"], kAccountStatusShape, "locked");
+    EXPECT_EQ("0001006", body["response"]["status"]["resultcode"].asString());
+    EXPECT_EQ("0000000", resultCode(client().get(guestLogin("356938035643803"))))
+        << "and works once it is free";
+}
+
 }  // namespace
 }  // namespace service

@@ -52,6 +52,35 @@ TEST(ServiceOptionsTest, RefusesWhatItCannotUse) {
         EXPECT_FALSE(ServiceOptions::parse(arguments, error)) << arguments[0];
         EXPECT_FALSE(error.empty()) << arguments[0];
     }
+    struct MessageCase {
+        std::vector<std::string> arguments;
+        const char* saying;
+    };
+    const MessageCase messages[] = {
+        {{"--colour"}, "unknown option --colour"},
+        {{"--port", "0", "--colour"}, "unknown option --colour"},
+        {{"--port"}, "missing value after --port"},
+        {{"--host", "0.0.0.0"}, "--allow-remote"},
+        {{"--host", "::"}, "--allow-remote"},
+        {{"--host", "192.168.1.5"}, "not a loopback address"},
+        {{"--host", "example.org"}, "not a loopback address"},
+    };
+    for (const MessageCase& c : messages) {
+        std::string error;
+        EXPECT_FALSE(ServiceOptions::parse(c.arguments, error)) << c.arguments.back();
+        EXPECT_NE(std::string::npos, error.find(c.saying)) << c.arguments.back() << ": " << error;
+    }
+    for (const char* host : {"127.0.0.1", "127.1.2.3", "::1", "localhost"}) {
+        std::string error;
+        EXPECT_TRUE(ServiceOptions::parse({"--host", host}, error)) << host << ": " << error;
+    }
+    std::string error;
+    std::optional<ServiceOptions> remote =
+        ServiceOptions::parse({"--host", "0.0.0.0", "--allow-remote"}, error);
+    ASSERT_TRUE(remote) << error;
+    EXPECT_EQ("0.0.0.0", remote->host);
+    EXPECT_NE(std::string::npos, ServiceOptions::usage().find("--allow-remote"));
+
     std::string help;
     EXPECT_FALSE(ServiceOptions::parse({"--help"}, help));
     EXPECT_EQ(ServiceOptions::usage(), help);
