@@ -172,9 +172,13 @@ bool servesFiles(const std::string& operation) {
 // overlapping ones too, and an end past the body left as it is (a wrong Content-Range, and a content
 // provider asked for bytes it does not have). So the ranges are taken out of the request before any
 // answer is made, and only a file answer puts back the ones it serves, checked and cut to the body.
-// The request is httplib's own object, which it hands to the handlers as const.
+httplib::Ranges& rangesOf(const httplib::Request& request) {
+    // The request is httplib's own object, not a constant; it hands it to the handlers as const only.
+    return const_cast<httplib::Request&>(request).ranges;
+}
+
 std::vector<RequestedRange> takeRanges(const httplib::Request& request) {
-    httplib::Ranges& ranges = const_cast<httplib::Request&>(request).ranges;
+    httplib::Ranges& ranges = rangesOf(request);
     std::vector<RequestedRange> taken(ranges.begin(), ranges.end());
     ranges.clear();
     return taken;
@@ -191,7 +195,7 @@ void sendFile(const httplib::Request& request, const std::vector<RequestedRange>
         response.set_header("Content-Range", "bytes */" + std::to_string(body->size()));
         return;
     }
-    httplib::Ranges& served = const_cast<httplib::Request&>(request).ranges;
+    httplib::Ranges& served = rangesOf(request);
     for (const ByteRange& part : *parts) {
         served.emplace_back(static_cast<ssize_t>(part.first), static_cast<ssize_t>(part.last));
     }
@@ -291,6 +295,7 @@ struct CatalogueService::Server {
         });
         http.set_exception_handler(
             [](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
+                // An account step answers in the account answers' shape even when it fails inside.
                 if (localPath(request.path).rfind("/v1/", 0) == 0) {
                     ApiAnswer failure = AccountApi::failure();
                     response.status = failure.status;

@@ -283,5 +283,20 @@ TEST_F(AccountApiTest, TooManyRequestsForOneSubjectAnswer03UntilTheWindowHasPass
     EXPECT_EQ("0000000", code(emailLogin("demo@cantora.test", "demo1234")));
 }
 
+TEST(AccountStoreTest, SessionsOfADataDirectoryFromBeforeIdleLimitsStayAndThenAge) {
+    TestDataDirectory directory;
+    ManualClock clock;
+    std::string cuid;
+    {
+        ServiceData data(directory.path(), 1, clock.clock());
+        cuid = data.accounts().signInAsGuest("356938035643809", kKnownUserAgent).session->cuid;
+        data.database().execute("DROP INDEX sessions_by_user; ALTER TABLE sessions DROP COLUMN last_used");
+    }
+    ServiceData reopened(directory.path(), 1, clock.clock());
+    EXPECT_TRUE(reopened.accounts().session(cuid));
+    clock.now += (AccountStore::kDefaultSessionIdleSeconds + 1) * 1000;
+    EXPECT_FALSE(reopened.accounts().session(cuid));
+}
+
 }  // namespace
 }  // namespace service
