@@ -44,6 +44,7 @@ ServiceData::ServiceData(const std::string& directory, uint64_t seed, Clock cloc
             throw std::runtime_error("the data in " + directory + " was made with seed " + stored.text(0) +
                                      ", not " + std::to_string(seed) + "; choose another --data directory");
         }
+        AccountStore::upgradeSchema(*m_db);
         return;
     }
     // One transaction: a start that is interrupted leaves an empty directory, never half a catalogue.

@@ -9,6 +9,7 @@
 
 #include "db/SqliteDatabase.h"
 #include "db/SqliteTransaction.h"
+#include "engine/base/Utf8.h"
 
 namespace service {
 
@@ -22,6 +23,24 @@ const char* const kSuccess = "0000000";
 AccountOutcome outcome(const char* code, const char* message) {
     return AccountOutcome{code, message, {}};
 }
+
+const AccountOutcome kInvalidDevice{"0001005", "Invalid Parameter", {}};
+
+// The user agent as a device keeps it; none when it is not text.
+std::optional<std::string> storedUserAgent(const std::string& userAgent) {
+    if (!engine::isWellFormedUtf8(userAgent)) {
+        return std::nullopt;
+    }
+    if (userAgent.size() <= AccountStore::kMaxUserAgentBytes) {
+        return userAgent;
+    }
+    return userAgent.substr(0, engine::utf8CharacterStart(userAgent, AccountStore::kMaxUserAgentBytes));
+}
+
+const char* const kAccountOfName =
+    "SELECT e.email, e.user_id, e.password_hash, e.active, u.blacklisted FROM email_accounts e "
+    "JOIN users u ON u.id = e.user_id WHERE e.email = ?1 OR e.user_id = "
+    "(SELECT user_id FROM phone_numbers WHERE number = ?1)";
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -75,7 +94,9 @@ void AccountStore::createSchema(SqliteDatabase& db) {
         CREATE INDEX IF NOT EXISTS devices_by_user_agent ON devices (user_agent);
         CREATE TABLE IF NOT EXISTS sessions (
             cuid TEXT PRIMARY KEY, user_id INTEGER REFERENCES users(id),
-            device_id INTEGER NOT NULL REFERENCES devices(id), account_type TEXT NOT NULL, created INTEGER NOT NULL);
+            device_id INTEGER NOT NULL REFERENCES devices(id), account_type TEXT NOT NULL, created INTEGER NOT NULL,
+            last_used INTEGER NOT NULL DEFAULT 0);
+        CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id);
         CREATE TABLE IF NOT EXISTS tokens (
             token TEXT PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id), purpose TEXT NOT NULL,
             expires INTEGER NOT NULL);
@@ -83,6 +104,22 @@ void AccountStore::createSchema(SqliteDatabase& db) {
             id INTEGER PRIMARY KEY, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL,
             created INTEGER NOT NULL);
     )sql");
+}
+
+void AccountStore::upgradeSchema(SqliteDatabase& db) {
+    SqliteStatement column =
+        db.prepare("SELECT COUNT(*) FROM pragma_table_info('sessions') WHERE name = 'last_used'");
+    column.step();
+    if (column.integer(0) == 0) {
+        db.execute(
+            "ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;"
+            "UPDATE sessions SET last_used = created;"
+            "CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id);");
+    }
+}
+
+void AccountStore::setSessionIdleLimit(int64_t seconds) {
+    m_sessionIdleSeconds = seconds;
 }
 
 void AccountStore::addSampleAccounts() {
@@ -128,10 +165,11 @@ AccountOutcome AccountStore::signInWithEmail(const std::string& account, const s
     if (name.empty() || password.empty()) {
         return outcome("0001004", "Missing Parameter");
     }
-    SqliteStatement select = m_db.prepare(
-        "SELECT e.email, e.user_id, e.password_hash, e.active, u.blacklisted FROM email_accounts e "
-        "JOIN users u ON u.id = e.user_id WHERE e.email = ?1 OR e.user_id = "
-        "(SELECT user_id FROM phone_numbers WHERE number = ?1)");
+    std::optional<std::string> agent = storedUserAgent(userAgent);
+    if (!agent) {
+        return kInvalidDevice;
+    }
+    SqliteStatement select = m_db.prepare(kAccountOfName);
     select.bind(1, name);
     if (!select.step()) {
         return outcome("0071001", "Account Not Found");
@@ -147,8 +185,7 @@ AccountOutcome AccountStore::signInWithEmail(const std::string& account, const s
     if (select.integer(3) == 0) {
         return outcome("0071003", "Account Not Activated");
     }
-    return AccountOutcome{kSuccess, "Success",
-                          openSession(userId, deviceForUserAgent(userAgent), "01", email)};
+    return AccountOutcome{kSuccess, "Success", openSession(userId, deviceForUserAgent(*agent), "01", email)};
 }
 
 AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialUserId,
@@ -156,6 +193,10 @@ AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialU
                                                       const std::string& userAgent) {
     if (socialUserId.empty() || socialEmail.empty()) {
         return outcome("0001004", "Missing Parameter");
+    }
+    std::optional<std::string> agent = storedUserAgent(userAgent);
+    if (!agent) {
+        return kInvalidDevice;
     }
     SqliteStatement select =
         m_db.prepare("SELECT email, user_id FROM social_identities WHERE social_user_id = ?1");
@@ -190,15 +231,19 @@ AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialU
         return outcome("0071004", "Account Blacklisted");
     }
     return AccountOutcome{resultCode, "Success",
-                          openSession(userId, deviceForUserAgent(userAgent), "02", email)};
+                          openSession(userId, deviceForUserAgent(*agent), "02", email)};
 }
 
 AccountOutcome AccountStore::signInAsGuest(const std::string& imei, const std::string& userAgent) {
     if (imei.empty()) {
         return outcome("0001004", "Missing Parameter");
     }
+    std::optional<std::string> agent = storedUserAgent(userAgent);
+    if (!agent || imei.size() > kMaxImeiBytes || !engine::isWellFormedUtf8(imei)) {
+        return kInvalidDevice;
+    }
     return AccountOutcome{kSuccess, "Success",
-                          openSession(std::nullopt, deviceForImei(imei, userAgent), "00", "")};
+                          openSession(std::nullopt, deviceForImei(imei, *agent), "00", "")};
 }
 
 AccountOutcome AccountStore::createAccount(const std::string& account, const std::string& password,
@@ -222,7 +267,7 @@ AccountOutcome AccountStore::createAccount(const std::string& account, const std
         return outcome("0001005", "Invalid Parameter(auth.error.password)");
     }
     SqliteStatement device = m_db.prepare("SELECT 1 FROM devices WHERE user_agent = ?1");
-    device.bind(1, userAgent);
+    device.bind(1, storedUserAgent(userAgent).value_or(std::string()));
     if (userAgent.empty() || !device.step()) {
         return outcome("0001005", "Invalid Parameter(auth.error.notfound.imei");
     }
@@ -281,6 +326,7 @@ AccountOutcome AccountStore::activate(const std::string& token) {
         return outcome("0081001", "Unknown Or Expired Token");
     }
     m_db.prepare("UPDATE email_accounts SET active = 1 WHERE user_id = ?1").bind(1, *userId).run();
+    endSessionsOf(*userId);
     return outcome(kSuccess, "Success");
 }
 
@@ -299,20 +345,41 @@ AccountOutcome AccountStore::resetPassword(const std::string& token, const std::
         .bind(1, hashPassword(newPassword))
         .bind(2, *userId)
         .run();
+    // Whoever signed in with the old password is signed out.
+    endSessionsOf(*userId);
     return outcome(kSuccess, "Success");
 }
 
 std::optional<SessionInfo> AccountStore::session(const std::string& cuid) {
-    SqliteStatement select = m_db.prepare("SELECT user_id FROM sessions WHERE cuid = ?1");
+    SqliteStatement select = m_db.prepare("SELECT user_id, last_used FROM sessions WHERE cuid = ?1");
     select.bind(1, cuid);
     if (cuid.empty() || !select.step()) {
         return std::nullopt;
+    }
+    int64_t now = m_clock() / 1000;
+    int64_t idle = now - select.integer(1);
+    if (idle > m_sessionIdleSeconds) {
+        m_db.prepare("DELETE FROM sessions WHERE cuid = ?1").bind(1, cuid).run();
+        return std::nullopt;
+    }
+    // The time of use is written back only now and then, so that most uses of a session only read.
+    if (idle >= std::min<int64_t>(3600, m_sessionIdleSeconds / 24)) {
+        m_db.prepare("UPDATE sessions SET last_used = ?1 WHERE cuid = ?2").bind(1, now).bind(2, cuid).run();
     }
     SessionInfo info;
     if (!select.isNull(0)) {
         info.userId = select.integer(0);
     }
     return info;
+}
+
+std::optional<int64_t> AccountStore::userOfAccount(const std::string& account) {
+    SqliteStatement select = m_db.prepare(kAccountOfName);
+    select.bind(1, lowercase(account));
+    if (account.empty() || !select.step()) {
+        return std::nullopt;
+    }
+    return select.integer(1);
 }
 
 std::vector<OutboxMail> AccountStore::outbox() {
@@ -391,7 +458,8 @@ SessionGrant AccountStore::openSession(std::optional<int64_t> userId, const Devi
                                        const std::string& accountType, const std::string& email) {
     SessionGrant grant{randomHex(16), device.id, device.code, accountType, email};
     SqliteStatement insert = m_db.prepare(
-        "INSERT INTO sessions (cuid, user_id, device_id, account_type, created) VALUES (?1, ?2, ?3, ?4, ?5)");
+        "INSERT INTO sessions (cuid, user_id, device_id, account_type, created, last_used) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
     insert.bind(1, grant.cuid);
     if (userId) {
         insert.bind(2, *userId);
@@ -400,6 +468,10 @@ SessionGrant AccountStore::openSession(std::optional<int64_t> userId, const Devi
     }
     insert.bind(3, device.id).bind(4, accountType).bind(5, m_clock() / 1000).run();
     return grant;
+}
+
+void AccountStore::endSessionsOf(int64_t userId) {
+    m_db.prepare("DELETE FROM sessions WHERE user_id = ?1").bind(1, userId).run();
 }
 
 std::string AccountStore::issueToken(int64_t userId, const std::string& purpose) {

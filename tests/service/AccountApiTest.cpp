@@ -28,7 +28,7 @@ public:  // the case tables below call the helpers through a reference to the fi
     static std::string encoded(const std::string& text) { return testing::urlEncoded(text); }
 
     Json::Value login(const std::string& query) {
-        return m_api.login(QueryParams::parse("?&servicecode=cantora&" + query)).body;
+        return m_api.login(QueryParams::parse("?&servicecode=cantora&" + query), kClient).body;
     }
     Json::Value emailLogin(const std::string& account, const std::string& password) {
         return login("account=" + encoded(account) + "&password=" + encoded(password) +
@@ -75,6 +75,7 @@ public:  // the case tables below call the helpers through a reference to the fi
     }
 
     static constexpr const char* kBase = "http://127.0.0.1:18480";
+    static constexpr const char* kClient = "127.0.0.1";  // the address requests come from
     TestDataDirectory m_directory;
     ManualClock m_clock;
     ServiceData m_data{m_directory.path(), 1, m_clock.clock()};
@@ -101,7 +102,8 @@ TEST_F(AccountApiTest, EveryResultCodeHasAnInputThatReachesIt) {
          [](AccountApiTest& t) { return t.socialLogin("100000000000002", "merge@cantora.test"); }, "0070001"},
         {"foreign service code",
          [](AccountApiTest& t) {
-             return t.m_api.login(QueryParams::parse("?&servicecode=other&imei=1&useragent=UA")).body;
+             return t.m_api.login(QueryParams::parse("?&servicecode=other&imei=1&useragent=UA"), kClient)
+                 .body;
          },
          "0001006"},
         {"half a credential",
@@ -239,9 +241,9 @@ TEST_F(AccountApiTest, ANewAccountSignsInOnlyAfterItsActivationLink) {
     ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second);
 
-    EXPECT_EQ("0081001", code(m_api.activate(QueryParams::parse("token=0000")).body));
-    EXPECT_EQ("0000000", code(m_api.activate(QueryParams::parse("token=" + second)).body));
-    EXPECT_EQ("0081001", code(m_api.activate(QueryParams::parse("token=" + second)).body))
+    EXPECT_EQ("0081001", code(m_api.activate(QueryParams::parse("token=0000"), kClient).body));
+    EXPECT_EQ("0000000", code(m_api.activate(QueryParams::parse("token=" + second), kClient).body));
+    EXPECT_EQ("0081001", code(m_api.activate(QueryParams::parse("token=" + second), kClient).body))
         << "a link works once";
     EXPECT_EQ("0000000", code(emailLogin("fresh@cantora.test", "pa&ss#1")));
 }
@@ -254,7 +256,8 @@ TEST_F(AccountApiTest, AForgottenPasswordIsReplacedThroughTheMailedLinkWhileItIs
         EXPECT_EQ(std::string::npos, mail.body.find("music2013")) << "the password is never mailed";
     }
     auto reset = [this](const std::string& t, const std::string& password) {
-        return code(m_api.resetPassword(QueryParams::parse("token=" + t + "&password=" + password)).body);
+        return code(
+            m_api.resetPassword(QueryParams::parse("token=" + t + "&password=" + password), kClient).body);
     };
     EXPECT_EQ("0001005", reset(token, "ab")) << "a too short password keeps the link usable";
     EXPECT_EQ("0000000", reset(token, "new-music"));
@@ -278,6 +281,21 @@ TEST_F(AccountApiTest, TooManyRequestsForOneSubjectAnswer03UntilTheWindowHasPass
     EXPECT_EQ("0000000", code(forgot("demo@cantora.test"))) << "each account step has its own allowance";
     m_clock.now += 60 * 1000;
     EXPECT_EQ("0000000", code(emailLogin("demo@cantora.test", "demo1234")));
+}
+
+TEST(AccountStoreTest, SessionsOfADataDirectoryFromBeforeIdleLimitsStayAndThenAge) {
+    TestDataDirectory directory;
+    ManualClock clock;
+    std::string cuid;
+    {
+        ServiceData data(directory.path(), 1, clock.clock());
+        cuid = data.accounts().signInAsGuest("356938035643809", kKnownUserAgent).session->cuid;
+        data.database().execute("DROP INDEX sessions_by_user; ALTER TABLE sessions DROP COLUMN last_used");
+    }
+    ServiceData reopened(directory.path(), 1, clock.clock());
+    EXPECT_TRUE(reopened.accounts().session(cuid));
+    clock.now += (AccountStore::kDefaultSessionIdleSeconds + 1) * 1000;
+    EXPECT_FALSE(reopened.accounts().session(cuid));
 }
 
 }  // namespace
