@@ -36,6 +36,7 @@ struct Ratio {
     double target = 0;  // the most the ratio should be; 0 prints none
 };
 
+// The console table, as usual, collecting every run's time for the ratio lines it prints last.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(std::vector<Ratio> ratios);
