@@ -1,5 +1,7 @@
 #include "bench/support/RatioReporter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <iomanip>
 #include <ostream>
@@ -20,7 +22,9 @@ double middleOf(std::vector<double> values) {
 
 }  // namespace
 
-RatioReporter::RatioReporter(std::vector<Ratio> ratios) : m_ratios(std::move(ratios)) {}
+// Coloured only on a terminal, so that output sent to a file has no escape codes.
+RatioReporter::RatioReporter(std::vector<Ratio> ratios)
+    : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular), m_ratios(std::move(ratios)) {}
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
