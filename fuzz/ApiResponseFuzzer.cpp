@@ -68,13 +68,18 @@ public:
 engine::Scene* g_runningScene = nullptr;
 engine::Scene* g_otherScene = nullptr;
 FuzzSessionStore* g_store = nullptr;
+std::filesystem::path g_writableDirectory;  // the cache files of this run, removed at exit
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string directory = "/dev/shm/cantora-fuzz-api-" + std::to_string(::getpid());
-    std::filesystem::create_directories(directory);
-    engine::FileUtils::getInstance()->setWritablePathForTesting(directory);
+    g_writableDirectory = "/dev/shm/cantora-fuzz-api-" + std::to_string(::getpid());
+    std::filesystem::create_directories(g_writableDirectory);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_writableDirectory, ignored);
+    });
+    engine::FileUtils::getInstance()->setWritablePathForTesting(g_writableDirectory.string());
     engine::setLogSink([](const std::string&) {});
     g_runningScene = engine::Scene::create();
     g_runningScene->retain();
