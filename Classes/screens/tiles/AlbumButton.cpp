@@ -21,7 +21,7 @@ bool AlbumButton::initWithAlbum(int kind, const std::string& image, bool large, 
                                 const PressHandler& onTile, const PressHandler& onPlay,
                                 const std::string& name, const std::string& singer, bool showPlayIcon,
                                 const std::string& extra, const std::string& singerCode) {
-    if (!LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), 0, 0)) {
+    if (!Layer::init()) {
         return false;
     }
     m_extra = extra;

@@ -4,7 +4,7 @@
 
 #include "engine/base/Handler.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 
@@ -13,7 +13,7 @@ class DownloadPic;
 // An album or video tile: the framed picture (a button), the name and the singer below it, a
 // shadow, and on request a play icon on the picture's corner that takes touches only while
 // it is fully shown.
-class AlbumButton : public engine::LayerColor {
+class AlbumButton : public engine::Layer {
 public:
     using PressHandler = engine::Handler<engine::Ref*>;
 

@@ -9,7 +9,7 @@
 
 bool BannerButton::initWithImage(const std::string& imageAddress, int shadowClass, const std::string& title,
                                  const PressHandler& onPress) {
-    if (!LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), 0, 0)) {
+    if (!Layer::init()) {
         return false;
     }
     const engine::Size frameSize = TileStyle::scaled(226, 226);

@@ -4,14 +4,14 @@
 
 #include "engine/base/Handler.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/MenuItem.h"
 
 class DownloadPic;
 
 // A promotion-event banner tile: the event's picture (a button) in a frame with a shadow, and
 // the event's title below it.
-class BannerButton : public engine::LayerColor {
+class BannerButton : public engine::Layer {
 public:
     using PressHandler = engine::Handler<engine::Ref*>;
 

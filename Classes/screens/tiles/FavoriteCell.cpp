@@ -10,7 +10,7 @@
 
 bool FavoriteCell::initWithList(const std::string& listName, const std::string& albumId, int songCount,
                                 int tag, const PressHandler& onTile) {
-    if (!LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), 0, 0)) {
+    if (!Layer::init()) {
         return false;
     }
     const engine::Point factor = TileStyle::adjust();
@@ -33,8 +33,9 @@ bool FavoriteCell::initWithList(const std::string& listName, const std::string& 
 
     m_countLabel = engine::Label::create(engine::formatString("/%d", songCount), TileStyle::kFont, 24);
     m_countLabel->setColor(TileStyle::kSecondaryText);
-    m_countLabel->setAnchorPoint(engine::Point(1, 0));
-    m_countLabel->setPosition(338, 15);
+    // The count stands right of the cover at the top, clear of the name plate below the cover.
+    m_countLabel->setAnchorPoint(engine::Point(1, 1));
+    m_countLabel->setPosition(338, 215);
     m_item->addChild(m_countLabel.get());
 
     m_picture = engine::create<DownloadPic>(&DownloadPic::initWithAlbum, albumId, "",
@@ -48,7 +49,7 @@ bool FavoriteCell::initWithList(const std::string& listName, const std::string& 
 
     engine::Sprite* plate = engine::Sprite::create("input-edit.png");
     if (plate) {
-        plate->setPosition(187, 15 * factor.y);
+        plate->setPosition(187, 25 * factor.y);  // under the cover, inside the card
         addChild(plate);
     }
     m_nameLabel = TileStyle::makeLabel(listName, 275, 30, 28, 278 * factor.x, TileStyle::kText);
@@ -56,7 +57,7 @@ bool FavoriteCell::initWithList(const std::string& listName, const std::string& 
         m_nameLabel->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
         plate->addChild(m_nameLabel.get());
     } else {
-        m_nameLabel->setPosition(187, 15 * factor.y);
+        m_nameLabel->setPosition(187, 25 * factor.y);
         addChild(m_nameLabel.get());
     }
 

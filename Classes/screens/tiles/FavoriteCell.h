@@ -4,7 +4,7 @@
 
 #include "engine/base/Handler.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
@@ -14,7 +14,7 @@ class DownloadPic;
 // A playlist tile: a card (a button) with the cover of one of the list's albums, the number of
 // songs and the list's name on a plate. Renaming swaps the plate for an edit box that opens
 // the keyboard.
-class FavoriteCell : public engine::LayerColor {
+class FavoriteCell : public engine::Layer {
 public:
     using PressHandler = engine::Handler<engine::Ref*>;
 

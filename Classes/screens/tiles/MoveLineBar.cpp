@@ -10,7 +10,7 @@ constexpr float kSlideTime = 0.1f;
 
 bool MoveLineBar::initWithLength(float length, float lineLength, float window, float offset,
                                  bool horizontal) {
-    if (!LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), 0, 0)) {
+    if (!Layer::init()) {
         return false;
     }
     m_horizontal = horizontal;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/Sprite.h"
 
 // A marker with a long line on either side that slides under a row of tabs (horizontal) or
 // along a list (vertical). The bar shows only a window of its length: `window` long, starting
 // `offset` from its position.
-class MoveLineBar : public engine::LayerColor {
+class MoveLineBar : public engine::Layer {
 public:
     bool initWithLength(float length, float lineLength, float window, float offset, bool horizontal);
 

@@ -3,7 +3,7 @@
 #include "screens/tiles/TileStyle.h"
 
 bool WallColumn::initWithCount(int tileCount) {
-    if (!LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), kWidth, 0)) {
+    if (!Layer::init()) {
         return false;
     }
     reset(tileCount);
@@ -35,7 +35,7 @@ void WallColumn::addChild(engine::Node* tile) {
     tile->ignoreAnchorPointForPosition(false);
     placeTile(tile, m_tileCount);
     ++m_tileCount;
-    LayerColor::addChild(tile);
+    Layer::addChild(tile);
 }
 
 void LeftView::placeTile(engine::Node* tile, int index) {

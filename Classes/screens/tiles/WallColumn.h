@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/Layer.h"
 
 // One of the three columns of a tile wall, 202 wide. reset(n) empties it and makes it as high
 // as a wall of n tiles needs (every column of a wall the same height); addChild() stacks tiles
 // from the top, each column in its own rhythm.
-class WallColumn : public engine::LayerColor {
+class WallColumn : public engine::Layer {
 public:
     static constexpr float kWidth = 202;
 
@@ -16,7 +16,7 @@ public:
     // The height of a wall of n tiles: blocks of three rows per ten tiles, with the rest.
     static float wallHeight(int tileCount, float rowHeight);
 
-    using engine::LayerColor::addChild;
+    using engine::Layer::addChild;
     void addChild(engine::Node* tile) override;
 
 protected:
