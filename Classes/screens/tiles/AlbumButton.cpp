@@ -77,6 +77,8 @@ bool AlbumButton::initWithAlbum(int kind, const std::string& image, bool large, 
 
     if (showPlayIcon) {
         VisibleSwallowMenu* playMenu = VisibleSwallowMenu::create();
+        // Asked before the tile's menu below it, which would claim every touch on the picture.
+        playMenu->setTouchPriority(engine::kMenuHandlerPriority - 1);
         playMenu->setAnchorPoint(engine::Point(1, 0));
         playMenu->setPosition(0, 0);
         m_playItem = engine::MenuItemImage::create("icon-play.png", "icon-play.png", onPlay);
