@@ -20,10 +20,25 @@ const char* const kImageMembers[] = {"180X180TILES", "180X180INTRO", "150X150ALB
 // frees its slot, and the running pump goes on filling it.
 bool s_bPumping = false;
 
+std::string firstImageAddress(const Json::Value& json) {
+    if (!json.isObject()) {
+        return std::string();
+    }
+    for (const char* member : kImageMembers) {
+        const Json::Value& value = json[member];
+        if (value.isString() && !value.asString().empty()) {
+            return value.asString();
+        }
+    }
+    return std::string();
+}
+
+}  // namespace
+
 // Receives one catalogue answer for a picture and keeps the picture alive until then. When the
 // request goes unanswered (refused at sending, or dropped by the client) the picture hears of
 // it from here, so its download slot is never lost.
-class AlbumImageAnswer : public engine::Ref {
+class DownloadPic::AlbumImageAnswer : public engine::Ref {
 public:
     explicit AlbumImageAnswer(DownloadPic* picture) : m_picture(picture) {}
     ~AlbumImageAnswer() override {
@@ -40,21 +55,6 @@ private:
     engine::RefPtr<DownloadPic> m_picture;
     bool m_answered = false;
 };
-
-std::string firstImageAddress(const Json::Value& json) {
-    if (!json.isObject()) {
-        return std::string();
-    }
-    for (const char* member : kImageMembers) {
-        const Json::Value& value = json[member];
-        if (value.isString() && !value.asString().empty()) {
-            return value.asString();
-        }
-    }
-    return std::string();
-}
-
-}  // namespace
 
 bool DownloadPic::initCommon(int kind, const engine::Size& size, const std::string& placeholder) {
     if (!DownloadImage::init()) {
@@ -123,28 +123,23 @@ bool DownloadPic::showFile(const std::string& path) {
     if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
         return false;
     }
-    const engine::Size textureSize = texture->getContentSize();
-    m_picture->setTexture(texture);
-    m_picture->setTextureRect(engine::Rect(0, 0, textureSize.width, textureSize.height));
-    m_picture->setScaleX(m_targetSize.width / textureSize.width);
-    m_picture->setScaleY(m_targetSize.height / textureSize.height);
-    m_picture->setOpacity(m_opacity);
-    m_picture->setVisible(true);
+    showTexture(texture);
     m_shownFile = path;
     return true;
 }
 
 void DownloadPic::showPlaceholder() {
     m_shownFile.clear();
-    if (m_kind == kImageNoHolder) {
+    engine::Texture2D* texture =
+        m_kind == kImageNoHolder ? nullptr : engine::TextureCache::getInstance()->addImage(m_placeholder);
+    if (texture) {
+        showTexture(texture);
+    } else {
         m_picture->setVisible(false);
-        return;
     }
-    engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(m_placeholder);
-    if (!texture) {
-        m_picture->setVisible(false);
-        return;
-    }
+}
+
+void DownloadPic::showTexture(engine::Texture2D* texture) {
     const engine::Size textureSize = texture->getContentSize();
     m_picture->setTexture(texture);
     m_picture->setTextureRect(engine::Rect(0, 0, textureSize.width, textureSize.height));

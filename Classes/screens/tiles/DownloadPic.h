@@ -40,7 +40,10 @@ public:
     // not empty, else for its own. A picture whose file turned up meanwhile just shows it; with
     // every download slot taken it goes back to the front of the queue.
     void startDownLoad(const std::string& extra);
-    // Shows another picture: kind 0 the album (id, code), kinds 1 to 3 the address `first`.
+    // Shows another picture: kind 0 the album (id, code), kinds 1 to 3 the address `first`
+    // (only a .png or .jpg name). A picture not on disk yet jumps the download queue; the old
+    // one stays shown until it arrives, and a fetch of the old one that is still running shows
+    // nothing.
     void resetImage(const std::string& first, const std::string& second);
     void setOpacity(uint8_t opacity) override;
 
@@ -58,12 +61,13 @@ public:
     bool isDownloading() const { return m_fetch != Fetch::None; }
     engine::Sprite* getPicture() const { return m_picture.get(); }
 
-    // The catalogue answer went without reaching the picture (the send was refused, or the
-    // client dropped it): the download ends without a picture. Called by the answer's receiver.
-    void onAlbumImageAnswerLost();
-
 private:
     enum class Fetch { None, Answer, File };
+    class AlbumImageAnswer;
+
+    // The catalogue answer went without reaching the picture (the send was refused, or the
+    // client dropped it): the download ends without a picture.
+    void onAlbumImageAnswerLost();
 
     bool initCommon(int kind, const engine::Size& size, const std::string& placeholder);
     void onDownloadFailed(DownloadImage* node, Failure failure);
@@ -71,6 +75,7 @@ private:
     bool showStoredPicture();  // the map entry or the local file, when it loads
     bool showFile(const std::string& path);
     void showPlaceholder();
+    void showTexture(engine::Texture2D* texture);  // scaled to the picture's size, centred
     std::string localFileOf(const std::string& address) const;
     void recordAlbumImage(const std::string& path);
     void queueAtFront();
