@@ -240,6 +240,36 @@ TEST_F(DownloadPicTest, ReusedCellPictureShowsOnlyItsNewPicture) {
     EXPECT_EQ(picture->getShownFile(), writable() + "New_212x212.png");
 }
 
+TEST_F(DownloadPicTest, ResetImageShowsAnotherPictureOrFetchesItFirst) {
+    const std::string onDisk = writable() + "Known_212x212.png";
+    testsupport::writeSolidPng(onDisk, 24, 24, 0.1, 0.8, 0.4);
+    engine::RefPtr<DownloadPic> picture = imagePicture(coverAddress("Known"));
+    ASSERT_EQ(picture->getShownFile(), onDisk);
+
+    picture->resetImage(pictureAddress("album", "Animated_212x212.gif"), "");
+    EXPECT_EQ(picture->getShownFile(), onDisk) << "only .png and .jpg names are taken";
+    EXPECT_EQ(session().getDownloadQueueSize(), 0u);
+
+    picture->resetImage(coverAddress("Next"), "");
+    EXPECT_EQ(picture->getShownFile(), onDisk) << "the old picture stays until the new one is on disk";
+    ASSERT_TRUE(stepUntil([&] { return picture->getShownFile() == writable() + "Next_212x212.png"; }));
+    picture->resetImage(coverAddress("Known"), "");
+    EXPECT_EQ(picture->getShownFile(), onDisk);
+
+    // An album cover: by id from the map, by code from the map, or asked for and fetched.
+    const std::string cover = writable() + "map-cover.png";
+    testsupport::writeSolidPng(cover, 24, 24, 0.8, 0.8, 0.1);
+    session().addDataToAlbumImage("A0020009", cover);
+    engine::RefPtr<DownloadPic> album = albumPicture("20008");
+    session().clearDownloadQueue();
+    album->resetImage("", "A0020009");
+    EXPECT_EQ(album->getShownFile(), cover);
+    album->resetImage("20007", "");
+    ASSERT_TRUE(stepUntil([&] { return album->getShownFile() != cover && downloadsSettled(); }));
+    EXPECT_EQ(session().getAlbumImageByKey("20007"), album->getShownFile());
+    EXPECT_NE(album->getShownFile().find("A0020007"), std::string::npos);
+}
+
 TEST_F(DownloadPicTest, TransfersDroppedByTheClientGiveTheirSlotsBack) {
     setServiceFault("latency", "200");
     Pictures pictures = queueCovers("X", 3);
