@@ -250,9 +250,11 @@ void DownloadPic::endFetch(bool startMore) {
     m_fetch = Fetch::None;
     m_fetchedFile.clear();
     m_iNowDownloadPicCount = std::max(m_iNowDownloadPicCount - 1, 0);
-    if (m_fetchSerial != m_targetSerial) {
+    // The session is gone when the client drops its last transfers at exit.
+    DataManager* session = DataManager::GetSingleton();
+    if (m_fetchSerial != m_targetSerial && session) {
         // The picture was changed while its old one was being fetched: fetch the new one next.
-        DataManager::GetSingleton()->addTaskFrontToDownloadQueue({this, &DownloadPic::startDownLoad});
+        session->addTaskFrontToDownloadQueue({this, &DownloadPic::startDownLoad});
     }
     if (startMore) {
         pumpDownloadQueue();
