@@ -48,18 +48,14 @@ bool FavoriteCell::initWithList(const std::string& listName, const std::string& 
     addChild(m_picture.get());
 
     engine::Sprite* plate = engine::Sprite::create("input-edit.png");
-    if (plate) {
-        plate->setPosition(187, 25 * factor.y);  // under the cover, inside the card
-        addChild(plate);
+    if (!plate) {
+        return false;
     }
+    plate->setPosition(187, 25 * factor.y);  // under the cover, inside the card
+    addChild(plate);
     m_nameLabel = TileStyle::makeLabel(listName, 275, 30, 28, 278 * factor.x, TileStyle::kText);
-    if (plate) {
-        m_nameLabel->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
-        plate->addChild(m_nameLabel.get());
-    } else {
-        m_nameLabel->setPosition(187, 25 * factor.y);
-        addChild(m_nameLabel.get());
-    }
+    m_nameLabel->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
+    plate->addChild(m_nameLabel.get());
 
     engine::Scale9Sprite* background = engine::Scale9Sprite::create("Search_input_transparent.png");
     engine::Scale9Sprite* pressed = engine::Scale9Sprite::create("input-edit.png");
