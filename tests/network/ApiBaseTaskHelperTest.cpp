@@ -39,16 +39,18 @@ protected:
     int prepare(const std::string& path, const std::string& key, unsigned minutes = kMinutes,
                 bool force = false, engine::Ref* owner = nullptr, const std::string& tag = std::string(),
                 bool parseJson = true, SessionStoreHook hook = countingHook) {
-        return ApiBaseTaskHelper::PrepareTask(force, minutes, key, m_server.url(path), tag, std::string(),
-                                              nullptr, parseJson, "data", owner, m_recorder->handler(), hook);
+        return ApiBaseTaskHelper::PrepareTask(force, minutes, cacheKey(key), m_server.url(path), tag,
+                                              std::string(), nullptr, parseJson, "data", owner,
+                                              m_recorder->handler(), hook);
     }
     bool waitForCalls(size_t count) {
         return stepUntil([&] { return m_recorder->calls.size() >= count; });
     }
     static bool isCached(const std::string& key) {
-        return TaskDataCache::GetCacheInfo().isMember("data/" + key);
+        return TaskDataCache::GetCacheInfo().isMember(entryName(key));
     }
-    std::string bodyPath(const std::string& key) const { return writablePath() + "data/" + key; }
+    static std::string entryName(const std::string& key) { return "data/" + cacheKey(key); }
+    std::string bodyPath(const std::string& key) const { return writablePath() + entryName(key); }
 
     std::time_t m_now = kT0;
     LoopbackServer m_server;
@@ -135,8 +137,8 @@ TEST_F(ApiBaseTaskHelperTest, AnswersBecomeOutcomesAndOnlyGoodOnesAreCached) {
 
 TEST_F(ApiBaseTaskHelperTest, UnreachableServiceIsARequestFailure) {
     std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/api.do?act=x";
-    ASSERT_NE(ApiBaseTaskHelper::PrepareTask(false, kMinutes, "k", url, "", "", nullptr, true, "data",
-                                             nullptr, m_recorder->handler(), countingHook),
+    ASSERT_NE(ApiBaseTaskHelper::PrepareTask(false, kMinutes, cacheKey("k"), url, "", "", nullptr, true,
+                                             "data", nullptr, m_recorder->handler(), countingHook),
               0);
     ASSERT_TRUE(waitForCalls(1));
     EXPECT_EQ(m_recorder->calls[0].outcome, API_STATE_REQUEST_FAIL);
@@ -149,7 +151,7 @@ TEST_F(ApiBaseTaskHelperTest, CacheHitArrivesOnALaterTickAndIsNotStoredAgain) {
     ASSERT_NE(prepare("/albums", "albums"), 0);
     ASSERT_TRUE(waitForCalls(1));
     ASSERT_TRUE(isCached("albums"));
-    EXPECT_EQ(TaskDataCache::GetCacheInfo()["data/albums"]["build"].asInt64(), kT0);
+    EXPECT_EQ(TaskDataCache::GetCacheInfo()[entryName("albums")]["build"].asInt64(), kT0);
 
     m_now = kT0 + 100;
     EXPECT_EQ(prepare("/albums", "albums"), 0);
@@ -159,7 +161,7 @@ TEST_F(ApiBaseTaskHelperTest, CacheHitArrivesOnALaterTickAndIsNotStoredAgain) {
     EXPECT_EQ(m_recorder->calls[1].outcome, API_STATE_SUCCESS);
     EXPECT_EQ(m_recorder->calls[1].json["albums"][1].asInt(), 2);
     EXPECT_EQ(m_server.receivedCount(), 1u);
-    EXPECT_EQ(TaskDataCache::GetCacheInfo()["data/albums"]["build"].asInt64(), kT0);
+    EXPECT_EQ(TaskDataCache::GetCacheInfo()[entryName("albums")]["build"].asInt64(), kT0);
 }
 
 TEST_F(ApiBaseTaskHelperTest, ForcedOrUncachedRequestsDropTheStoredAnswerAndAskTheNetwork) {
@@ -171,7 +173,7 @@ TEST_F(ApiBaseTaskHelperTest, ForcedOrUncachedRequestsDropTheStoredAnswerAndAskT
     ASSERT_NE(prepare("/x", "entry", kMinutes, true), 0);  // forced: asked again and stored anew
     ASSERT_TRUE(waitForCalls(2));
     EXPECT_EQ(m_server.receivedCount(), 2u);
-    EXPECT_EQ(TaskDataCache::GetCacheInfo()["data/entry"]["build"].asInt64(), kT0 + 10);
+    EXPECT_EQ(TaskDataCache::GetCacheInfo()[entryName("entry")]["build"].asInt64(), kT0 + 10);
 
     ASSERT_NE(prepare("/x", "entry", 0), 0);  // uncached: removed and never stored
     EXPECT_FALSE(isCached("entry"));
@@ -187,7 +189,7 @@ TEST_F(ApiBaseTaskHelperTest, BodyFileDeletedByHandSendsTheRequestAgain) {
     std::filesystem::remove(bodyPath("gone"));
     ApiBaseTaskHelper::s_bShowLog = true;
     EXPECT_NE(prepare("/x", "gone"), 0);
-    EXPECT_TRUE(logContains("not found cache(data/gone)"));
+    EXPECT_TRUE(logContains("not found cache(" + entryName("gone") + ")"));
     ASSERT_TRUE(waitForCalls(2));
     EXPECT_EQ(m_server.receivedCount(), 2u);
     EXPECT_EQ(m_recorder->calls[1].outcome, API_STATE_SUCCESS);

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "framework/ApiBaseTaskHelper.h"
 #include "framework/FHttpClient.h"
+#include "framework/FUtils.h"
 #include "framework/TaskDataCache.h"
 #include "host/FDeviceInfo.h"
 #include "tests/support/ScratchDirectory.h"
@@ -36,6 +37,7 @@ protected:
         TaskDataCache::ClearCache();
         TaskDataCache::SetClock(nullptr);
         ApiBaseTaskHelper::s_bShowLog = false;
+        TaskDataCache::s_bShowLog = false;
         FHttpClient::getInstance()->lazyFinalize();
         engine::Director::getInstance()->reset();
         engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
@@ -49,6 +51,7 @@ protected:
         engine::setLogSink(nullptr);
         TaskDataCache::SetClock(nullptr);
         ApiBaseTaskHelper::s_bShowLog = false;
+        TaskDataCache::s_bShowLog = false;
         engine::FileUtils::getInstance()->setWritablePathForTesting("");
     }
 
@@ -122,6 +125,12 @@ public:
 // A 2 x 2 PNG picture, all transparent.
 inline std::string tinyPng() {
     return testsupport::paintedPngBytes(2, 2, [](int, int) { return engine::Color4B(0, 0, 0, 0); });
+}
+
+// A request key as the operations make them (the MD5 digest in hexadecimal) from a readable name;
+// the cache keeps nothing under any other kind of name.
+inline std::string cacheKey(const std::string& name) {
+    return FUtils::Codec::md5(name);
 }
 
 inline std::string readWholeFile(const std::string& path) {
