@@ -146,6 +146,56 @@ TEST_F(ApiBaseTaskHelperTest, UnreachableServiceIsARequestFailure) {
     EXPECT_FALSE(isCached("k"));
 }
 
+// A transfer that fails is a request failure even after its status line arrived; only a whole
+// answer with a status other than 200 is an HTTP failure.
+TEST_F(ApiBaseTaskHelperTest, FailedTransfersAreRequestFailuresAndWholeAnswersKeepTheirStatus) {
+    using Ending = RawReplyServer::Ending;
+    const std::string cutBody = rawHttpAnswer("HTTP/1.1 200 OK", "{\"albums\":[", 100);
+    struct TransferCase {
+        const char* name;
+        std::string reply;  // empty: nothing listens
+        Ending ending;
+        API_STATE_TOKEN_DEF expectedOutcome;
+        CURLcode expectedError;
+    };
+    const TransferCase cases[] = {
+        {"refused", "", Ending::Close, API_STATE_REQUEST_FAIL, CURLE_COULDNT_CONNECT},
+        {"reset mid-body", cutBody, Ending::Reset, API_STATE_REQUEST_FAIL, CURLE_RECV_ERROR},
+        {"time-out mid-body", cutBody, Ending::Hold, API_STATE_REQUEST_FAIL, CURLE_OPERATION_TIMEDOUT},
+        {"closed mid-body", cutBody, Ending::Close, API_STATE_REQUEST_FAIL, CURLE_PARTIAL_FILE},
+        {"redirect loop", rawRedirectToItself(), Ending::Close, API_STATE_REQUEST_FAIL,
+         CURLE_TOO_MANY_REDIRECTS},
+        {"404 complete", rawHttpAnswer("HTTP/1.1 404 Not Found", "{}", 2), Ending::Close, API_STATE_HTTP_FAIL,
+         CURLE_OK},
+        {"200 complete", rawHttpAnswer("HTTP/1.1 200 OK", "{\"a\":1}", 7), Ending::Close, API_STATE_SUCCESS,
+         CURLE_OK},
+    };
+    FHttpClient::getInstance()->setTimeoutForRead(1);
+    for (const TransferCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RawReplyServer> server;
+        std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/loop";
+        if (!c.reply.empty()) {
+            server = std::make_unique<RawReplyServer>(c.reply, c.ending);
+            url = server->url("/loop");
+        }
+        m_recorder->calls.clear();
+        const std::string key = cacheKey(c.name);
+        ASSERT_NE(ApiBaseTaskHelper::PrepareTask(false, kMinutes, key, url, "", "", nullptr, true, "data",
+                                                 nullptr, m_recorder->handler(), countingHook),
+                  0);
+        ASSERT_TRUE(waitForCalls(1));
+        EXPECT_EQ(m_recorder->calls[0].outcome, c.expectedOutcome);
+        if (c.expectedOutcome == API_STATE_SUCCESS) {
+            EXPECT_EQ(m_recorder->calls[0].json["a"].asInt(), 1);
+        } else {
+            EXPECT_EQ(m_recorder->calls[0].json["msg"].asString(), curl_easy_strerror(c.expectedError));
+        }
+        EXPECT_EQ(TaskDataCache::GetCacheInfo().isMember("data/" + key),
+                  c.expectedOutcome == API_STATE_SUCCESS);
+    }
+}
+
 TEST_F(ApiBaseTaskHelperTest, CacheHitArrivesOnALaterTickAndIsNotStoredAgain) {
     m_server.setAnswer("/albums", {200, "{\"albums\":[1,2]}", "application/json", 0});
     ASSERT_NE(prepare("/albums", "albums"), 0);

@@ -133,6 +133,20 @@ inline std::string cacheKey(const std::string& name) {
     return FUtils::Codec::md5(name);
 }
 
+// Raw bytes of an HTTP answer: the status line, a declared body length and the body bytes that
+// are actually sent (fewer than declared for an answer cut short).
+inline std::string rawHttpAnswer(const std::string& statusLine, const std::string& body,
+                                 size_t declaredLength) {
+    return statusLine +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(declaredLength) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// An answer that redirects to its own path, for ever.
+inline std::string rawRedirectToItself() {
+    return "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
 inline std::string readWholeFile(const std::string& path) {
     return engine::FileUtils::getInstance()->getStringFromFile(path);
 }
