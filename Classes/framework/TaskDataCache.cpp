@@ -297,10 +297,11 @@ bool TaskDataCache::InquireRequest(const std::string& folder, const std::string&
 bool TaskDataCache::StoreResponse(const std::string& folder, const std::string& key, const std::string& body,
                                   unsigned int cacheMinutes) {
     const std::string entryName = entryNameOf(folder, key);
-    const std::string path = GetFilePath(folder, key, true, true);
+    const bool ownEntry = isCacheEntryName(entryName);
+    const std::string path = GetFilePath(folder, key, true, ownEntry);
     // Written beside, flushed to the disk and renamed over the old body: the info file on disk
     // may already name this entry, and it must never name a cut body.
-    if (!isCacheEntryName(entryName) || !files()->writeFileAtomically(path, body)) {
+    if (!ownEntry || !files()->writeFileAtomically(path, body)) {
         LMLog("StoreResponseFail(%s)", path.c_str());
         return false;
     }

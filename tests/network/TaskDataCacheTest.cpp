@@ -221,6 +221,7 @@ TEST_F(TaskDataCacheTest, InfoNamingOtherFilesDropsTheNamesAndKeepsTheFiles) {
             text += ",\"" + name + "\":{\"build\":1,\"expired\":5}";
         }
         text += ",\"" + picture + "\":{\"build\":1,\"expired\":5}";
+        // A NUL byte after the digits: the name must be dropped whole, not up to the NUL.
         text +=
             std::string(",\"data/") + std::string(32, 'a') + std::string("\0x", 2) + "\":{\"expired\":5}}";
         writeFile(writablePath() + picture, "png");
