@@ -34,6 +34,7 @@ void check(bool condition, int line = __builtin_LINE()) {
 
 const char* const kStoredKey = "0123456789abcdef0123456789abcdef";
 
+std::string g_root;  // the scratch directory of this process, removed at exit
 std::string g_writable;
 std::string g_infoPath;
 std::vector<std::string> g_sentinels;  // files the cache must never delete
@@ -53,7 +54,12 @@ bool isEntryName(const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string root = "/dev/shm/cantora-fuzz-cache-" + std::to_string(::getpid());
+    g_root = "/dev/shm/cantora-fuzz-cache-" + std::to_string(::getpid());
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(g_root, error);
+    });
+    const std::string& root = g_root;
     g_writable = root + "/w/";
     std::filesystem::create_directories(g_writable + "data");
     engine::FileUtils::getInstance()->setWritablePathForTesting(g_writable);
