@@ -64,6 +64,8 @@ int ApiBaseTaskHelper::PrepareTask(bool force, unsigned int cacheMinutes, const 
     PackageRequest(request, cacheMinutes, url, tag, cacheMinutes != 0 ? key : std::string(), postData,
                    headers, parseJson, folder, owner, handler, hook);
     FHttpClient* client = FHttpClient::getInstance();
+    // The cache's look-up lines follow the framework's switch.
+    TaskDataCache::s_bShowLog = s_bShowLog;
     if (force || cacheMinutes == 0) {
         TaskDataCache::RemoveCacheFile(folder, key);
         return client->send(request);
