@@ -152,6 +152,23 @@ TEST_F(ApiBaseTaskHelperTest, UnreachableServiceIsARequestFailure) {
     EXPECT_FALSE(isCached("k"));
 }
 
+TEST_F(ApiBaseTaskHelperTest, ARequestThatCannotBeSentIsAnsweredOnceAsARequestFailure) {
+    // libcurl refuses an address longer than it accepts from any caller, so the send fails.
+    const std::string unsendable = m_server.url("/" + std::string(9 * 1024 * 1024, 'a'));
+    EXPECT_EQ(ApiBaseTaskHelper::PrepareTask(true, 0, "", unsendable, "tag", "", nullptr, true, "data",
+                                             nullptr, m_recorder->handler(), &DataBaseManager::onTaskDone),
+              0);
+    EXPECT_TRUE(m_recorder->calls.empty()) << "answered on a later tick, like every answer";
+    ASSERT_TRUE(waitForCalls(1));
+    for (int tick = 0; tick < 5; ++tick) {
+        NetworkFixture::tick();
+    }
+    ASSERT_EQ(m_recorder->calls.size(), 1u);
+    EXPECT_EQ(m_recorder->calls[0].outcome, API_STATE_REQUEST_FAIL);
+    EXPECT_EQ(m_recorder->calls[0].tag, "tag");
+    EXPECT_EQ(m_server.receivedCount(), 0u);
+}
+
 // A transfer that fails is a request failure even after its status line arrived; only a whole
 // answer with a status other than 200 is an HTTP failure.
 TEST_F(ApiBaseTaskHelperTest, FailedTransfersAreRequestFailuresAndWholeAnswersKeepTheirStatus) {
