@@ -39,7 +39,8 @@ struct OutboxMail {
 };
 
 // Accounts, devices, sessions and the mail outbox. Passwords are kept only as salted Argon2id hashes
-// (libsodium's crypto_pwhash_str); mails are written to the outbox table and never sent.
+// (libsodium's crypto_pwhash_str); mails are written to the outbox table and never sent. Each
+// operation that writes is one transaction; hashing a password happens outside any transaction.
 class AccountStore {
 public:
     static constexpr int64_t kChannelServiceId = 1;
@@ -86,7 +87,7 @@ private:
     std::optional<int64_t> redeemToken(const std::string& token, const std::string& purpose);
     void writeMail(const std::string& recipient, const std::string& subject, const std::string& body);
     int64_t addUser();
-    int64_t addEmailAccount(const std::string& email, const std::string& password, bool active,
+    int64_t addEmailAccount(const std::string& email, const std::string& passwordHash, bool active,
                             bool blacklisted);
 
     SqliteDatabase& m_db;  // owned by the server, outlives the store

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "catalogue/SearchIndex.h"
 #include "db/SqliteDatabase.h"
 
 namespace service {
@@ -107,13 +108,19 @@ SearchPage<T> searchPage(SqliteDatabase& db, const std::string& from, const std:
         return page;
     }
     SqliteStatement count = db.prepare("SELECT COUNT(*) " + from);
-    count.bind(1, likePattern(keyword));
+    count.bind(1, likePattern(keyword)).bind(4, keyword);
     count.step();
     page.total = static_cast<int>(count.integer(0));
     SqliteStatement select = db.prepare("SELECT " + columns + from + " ORDER BY 1 LIMIT ?2 OFFSET ?3");
     select.bind(1, likePattern(keyword)).bind(2, sqlLimit(limit)).bind(3, offset < 0 ? 0 : offset);
+    select.bind(4, keyword);
     page.items = readAll<T>(select, read);
     return page;
+}
+
+// The index names candidate rows for the keyword (?4); LIKE (?1) keeps those whose names hold it.
+std::string candidatesOf(SearchIndex::Names names) {
+    return "(" + SearchIndex::candidates(names, "?4") + ")";
 }
 
 }  // namespace
@@ -299,21 +306,27 @@ std::vector<EventRecord> CatalogueStore::events(const std::string& code) {
 }
 
 SearchPage<SingerRecord> CatalogueStore::searchSingers(const std::string& keyword, int offset, int limit) {
-    return searchPage<SingerRecord>(m_db, "FROM singers g WHERE g.name LIKE ?1 ESCAPE '\\'",
-                                    "g.id, g.code, g.name, g.description ", keyword, offset, limit,
-                                    readSingerRow);
+    static const std::string kFrom = "FROM singers g WHERE g.id IN " +
+                                     candidatesOf(SearchIndex::Names::Singers) +
+                                     " AND g.name LIKE ?1 ESCAPE '\\'";
+    return searchPage<SingerRecord>(m_db, kFrom, "g.id, g.code, g.name, g.description ", keyword, offset,
+                                    limit, readSingerRow);
 }
 
 SearchPage<AlbumRecord> CatalogueStore::searchAlbums(const std::string& keyword, int offset, int limit) {
-    return searchPage<AlbumRecord>(
-        m_db, kAlbumTables + "WHERE a.name LIKE ?1 ESCAPE '\\' OR g.name LIKE ?1 ESCAPE '\\'", kAlbumFields,
-        keyword, offset, limit, readAlbumRow);
+    static const std::string kFrom = kAlbumTables + "WHERE (a.id IN " +
+                                     candidatesOf(SearchIndex::Names::Albums) + " OR a.singer_id IN " +
+                                     candidatesOf(SearchIndex::Names::Singers) +
+                                     ") AND (a.name LIKE ?1 ESCAPE '\\' OR g.name LIKE ?1 ESCAPE '\\')";
+    return searchPage<AlbumRecord>(m_db, kFrom, kAlbumFields, keyword, offset, limit, readAlbumRow);
 }
 
 SearchPage<SongRecord> CatalogueStore::searchSongs(const std::string& keyword, int offset, int limit) {
-    return searchPage<SongRecord>(
-        m_db, kSongTables + "WHERE s.name LIKE ?1 ESCAPE '\\' OR g.name LIKE ?1 ESCAPE '\\'", kSongFields,
-        keyword, offset, limit, readSong);
+    static const std::string kFrom = kSongTables + "WHERE (s.id IN " +
+                                     candidatesOf(SearchIndex::Names::Songs) + " OR s.singer_id IN " +
+                                     candidatesOf(SearchIndex::Names::Singers) +
+                                     ") AND (s.name LIKE ?1 ESCAPE '\\' OR g.name LIKE ?1 ESCAPE '\\')";
+    return searchPage<SongRecord>(m_db, kFrom, kSongFields, keyword, offset, limit, readSong);
 }
 
 }  // namespace service

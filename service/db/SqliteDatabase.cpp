@@ -3,10 +3,15 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace service {
 
-SqliteDatabase::SqliteDatabase(const std::string& path) : m_db(nullptr) {
+SqliteDatabase::SqliteDatabase(const std::string& path)
+    : SqliteDatabase(path, std::make_shared<std::mutex>()) {}
+
+SqliteDatabase::SqliteDatabase(const std::string& path, std::shared_ptr<std::mutex> writerLock)
+    : m_path(path), m_writerLock(std::move(writerLock)), m_db(nullptr) {
     if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
         std::string message = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
@@ -14,6 +19,10 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : m_db(nullptr) {
     }
     sqlite3_busy_timeout(m_db, 2000);
     execute("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;");
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::openAnother() const {
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(m_path, m_writerLock));
 }
 
 SqliteDatabase::~SqliteDatabase() {

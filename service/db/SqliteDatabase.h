@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "db/SqliteStatement.h"
@@ -9,7 +11,10 @@ struct sqlite3;
 
 namespace service {
 
-// An open SQLite database file. Not thread-safe: the server serialises every use behind one lock.
+// One connection to a SQLite database file. A connection is used by one thread at a time; threads
+// that work in parallel each open their own with openAnother(). In WAL mode their reads run side by
+// side; writes take turns through SqliteTransaction, which holds the writer lock the connections to
+// one file share.
 class SqliteDatabase {
 public:
     explicit SqliteDatabase(const std::string& path);  // ":memory:" for a private in-memory database
@@ -17,12 +22,23 @@ public:
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
     ~SqliteDatabase();
 
+    // Another connection to the same file, sharing this one's writer lock. Not for ":memory:",
+    // which names a new, empty database each time.
+    std::unique_ptr<SqliteDatabase> openAnother() const;
+
     void execute(const std::string& script);  // fixed SQL only (schema, transactions)
     SqliteStatement prepare(const std::string& sql);
     int64_t lastInsertId() const;
     int changes() const;
 
 private:
+    friend class SqliteTransaction;
+
+    SqliteDatabase(const std::string& path, std::shared_ptr<std::mutex> writerLock);
+
+    std::string m_path;
+    std::shared_ptr<std::mutex> m_writerLock;  // one writer at a time among the file's connections
+    int m_transactionDepth = 0;                // SqliteTransactions open on this connection
     sqlite3* m_db;
 };
 
