@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -29,7 +30,7 @@ namespace service {
 
 namespace {
 
-constexpr std::size_t kPictureCacheBytes = 32u << 20;  // drawn pictures kept for the next request
+constexpr std::size_t kPictureCacheBytes = 16u << 20;  // drawn pictures kept for the next request
 const char* const kJsonType = "application/json; charset=utf-8";
 
 // Each connection holds a serving thread from its first byte to its last, also while a slow client
@@ -40,6 +41,40 @@ constexpr int kListenBacklog = 1024;
 constexpr time_t kReadTimeoutSeconds = 5;   // a silent client loses its thread after this
 constexpr time_t kWriteTimeoutSeconds = 5;  // and one that stops reading its answer
 constexpr time_t kKeepAliveSeconds = 5;     // an idle kept-alive connection is closed after this
+
+// A large picture takes several megabytes while it is drawn and encoded; drawing a few at a time
+// keeps a client that asks for thousands at once from growing the process by that much per thread.
+constexpr unsigned kPictureDrawingsPerCore = 1;
+constexpr unsigned kMaxPictureDrawings = 4;
+
+// Lets at most a given number of callers through at once; the others wait their turn.
+class Turnstile {
+public:
+    explicit Turnstile(unsigned capacity) : m_free(capacity) {}
+
+    template <typename Work>
+    auto pass(Work work) {
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_freed.wait(lock, [this] { return m_free > 0; });
+            --m_free;
+        }
+        struct Leave {
+            Turnstile& turnstile;
+            ~Leave() {
+                std::lock_guard<std::mutex> guard(turnstile.m_lock);
+                ++turnstile.m_free;
+                turnstile.m_freed.notify_one();
+            }
+        } leave{*this};
+        return work();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_freed;
+    unsigned m_free;
+};
 
 unsigned servingThreadCount() {
     return std::max(kMinServingThreads, kServingThreadsPerCore * std::thread::hardware_concurrency());
@@ -335,7 +370,7 @@ struct CatalogueService::Server {
             }
         }
         if (!picture) {
-            picture = PictureMaker::draw(kind, file);
+            picture = pictureDrawing.pass([&] { return PictureMaker::draw(kind, file); });
             if (!picture) {
                 response.status = 404;
                 return;
@@ -389,6 +424,8 @@ struct CatalogueService::Server {
     std::map<std::string, Picture> pictures;  // drawn pictures by kind and file name
     std::deque<std::string> pictureOrder;     // their keys, oldest first
     std::size_t pictureBytes = 0;             // their encoded size
+    Turnstile pictureDrawing{
+        std::clamp(kPictureDrawingsPerCore * std::thread::hardware_concurrency(), 1u, kMaxPictureDrawings)};
     HttpServer http;
     std::thread listener;
     int boundPort = 0;

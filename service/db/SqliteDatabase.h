@@ -4,10 +4,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "db/SqliteStatement.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace service {
 
@@ -26,20 +28,24 @@ public:
     // which names a new, empty database each time.
     std::unique_ptr<SqliteDatabase> openAnother() const;
 
-    void execute(const std::string& script);  // fixed SQL only (schema, transactions)
-    SqliteStatement prepare(const std::string& sql);
+    void execute(const std::string& script);          // fixed SQL only (schema, transactions)
+    SqliteStatement prepare(const std::string& sql);  // reuses a finished statement of the same SQL
     int64_t lastInsertId() const;
     int changes() const;
 
 private:
+    friend class SqliteStatement;
     friend class SqliteTransaction;
 
     SqliteDatabase(const std::string& path, std::shared_ptr<std::mutex> writerLock);
+    void recycle(sqlite3_stmt* statement);  // a statement its SqliteStatement is done with
 
     std::string m_path;
     std::shared_ptr<std::mutex> m_writerLock;  // one writer at a time among the file's connections
     int m_transactionDepth = 0;                // SqliteTransactions open on this connection
     sqlite3* m_db;
+    // Statements ready to run again, by their SQL: preparing costs more than most queries here.
+    std::unordered_multimap<std::string, sqlite3_stmt*> m_idleStatements;
 };
 
 }  // namespace service
