@@ -30,7 +30,7 @@ namespace service {
 
 namespace {
 
-constexpr std::size_t kPictureCacheBytes = 16u << 20;  // drawn pictures kept for the next request
+constexpr std::size_t kPictureCacheBytes = 8u << 20;  // drawn pictures kept for the next request
 const char* const kJsonType = "application/json; charset=utf-8";
 
 // Each connection holds a serving thread from its first byte to its last, also while a slow client

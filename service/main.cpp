@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     // the heaps of the serving threads, where freed memory stays with the process; a fixed threshold
     // gives each one back to the system as soon as it is freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);  // small buffers come and go with every request
     std::string error;
     std::optional<service::ServiceOptions> options =
         service::ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
