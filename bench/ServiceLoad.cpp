@@ -270,9 +270,14 @@ int main(int argc, char** argv) {
                     "errors");
         for (const Scenario& scenario : scenarios) {
             std::vector<Figures> bareRuns, serviceRuns;
+            std::string memoryAfterRuns;  // flat once the serving threads are warm
             for (int run = 0; run < options.runs; ++run) {
                 bareRuns.push_back(drive(options, options.barePort, scenario));
                 serviceRuns.push_back(drive(options, options.servicePort, scenario));
+                char megabytes[32];
+                std::snprintf(megabytes, sizeof megabytes, " %.1f",
+                              residentKilobytes(options.servicePid) / 1024.0);
+                memoryAfterRuns += megabytes;
             }
             Figures bareFigures = medianOf(bareRuns);
             Figures serviceFigures = medianOf(serviceRuns);
@@ -282,7 +287,8 @@ int main(int argc, char** argv) {
                         serviceFigures.requestsPerSecond / bareFigures.requestsPerSecond,
                         serviceFigures.p50Milliseconds / bareFigures.p50Milliseconds,
                         serviceFigures.p99Milliseconds / bareFigures.p99Milliseconds);
-            printMemory(options, ("after " + scenario.name).c_str());
+            std::printf("service resident memory after each %s run (MB):%s\n", scenario.name.c_str(),
+                        memoryAfterRuns.c_str());
         }
         if (options.pictures > 0) {
             Figures pictures = fetchPictures(options);

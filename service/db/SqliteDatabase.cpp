@@ -9,15 +9,15 @@ namespace service {
 
 namespace {
 
-// Connections are each used by one thread at a time and never share objects, so SQLite's own
-// locking is dropped: its per-connection mutex and the global one around allocation statistics,
-// which the serving threads would otherwise all queue on. Effective only before SQLite first starts
-// in the process; later it keeps its defaults, which are only slower.
 constexpr std::size_t kMaxIdleStatements = 256;  // the service's SQL is fixed; this only bounds the cache
 
+// Connections are each used by one thread at a time and never share objects, so SQLite's own
+// locking is dropped: its per-connection mutex and the global one around allocation statistics,
+// which the serving threads would otherwise all queue on. The statistics can be turned off only
+// before SQLite first starts in the process; later it keeps them, which is only slower.
 int openFlags() {
-    static const bool unshared = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    (void)unshared;
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 }
 
