@@ -2,15 +2,14 @@
 // by our renderer, beside plain Cairo painting the same pictures and a filled rectangle per
 // caption. The argument is the frame size in percent of the design size (100: one pixel per
 // unit; 75: a smaller window, so every picture is resampled). The figures to watch are the
-// ratios printed at the end (target: within 1.5x) and the absolute frame time (under 8 ms).
+// ratios of the medians printed at the end (target: within 1.5x) and the absolute frame time (under 8 ms).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -84,9 +83,9 @@ int scaled(int length, const benchmark::State& state) {
 void BM_RendererFrame(benchmark::State& state) {
     Scene& frame = scene();
     engine::Renderer renderer(scaled(kFrameWidth, state), scaled(kFrameHeight, state));
-    renderer.render(frame.root, engine::Size(kFrameWidth, kFrameHeight));  // captions rasterised once
+    frame.root->renderFrame(renderer, engine::Size(kFrameWidth, kFrameHeight));  // captions rasterised once
     for (auto _ : state) {
-        renderer.render(frame.root, engine::Size(kFrameWidth, kFrameHeight));
+        frame.root->renderFrame(renderer, engine::Size(kFrameWidth, kFrameHeight));
         benchmark::DoNotOptimize(renderer.pixelAt(0, 0));
     }
 }
@@ -123,41 +122,17 @@ void BM_CairoDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoDirect)->Arg(100)->Arg(75)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then for each frame size our frame time as a multiple of plain Cairo's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                m_times[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (auto& [size, times] : m_times) {
-            double ours = times["BM_RendererFrame"];
-            double plain = times["BM_CairoDirect"];
-            if (ours > 0 && plain > 0) {
-                std::printf(
-                    "frame at %s%%: renderer %.3f ms, plain Cairo %.3f ms, ratio %.2f (target <= 1.5)\n",
-                    size.c_str(), ours, plain, ours / plain);
-            }
-        }
-    }
-
-private:
-    // Real time per iteration in milliseconds, by frame size and then by benchmark.
-    std::map<std::string, std::map<std::string, double>> m_times;
-};
-
 }  // namespace
 
+// For each frame size, our frame time as a multiple of plain Cairo's.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(
+        argc, argv,
+        {
+            {"frame at 100%",
+             {"renderer", "BM_RendererFrame/100"},
+             {"plain Cairo", "BM_CairoDirect/100"},
+             1.5},
+            {"frame at 75%", {"renderer", "BM_RendererFrame/75"}, {"plain Cairo", "BM_CairoDirect/75"}, 1.5},
+        });
 }

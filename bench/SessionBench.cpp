@@ -1,7 +1,8 @@
 // The now-playing list: 2000 songs added one by one as the screens add them (marked played, so
 // each goes to the front), then each looked up with findExistID; beside it a plain std::deque
 // doing the same inserts and linear lookups. Also one addition to a full list (the oldest entry
-// is dropped) and the worst lookup on a full list, to compare with a 60 Hz frame (16.7 ms).
+// is dropped) and the worst lookup on a full list, that of the oldest entry at the far end,
+// beside the same scan of a plain deque; both to compare with a 60 Hz frame (16.7 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "DataManager.h"
+#include "bench/support/RatioReporter.h"
+#include "session/DataManager.h"
 
 namespace {
 
@@ -108,17 +110,50 @@ void BM_NowPlayingMoveToFrontFullList(benchmark::State& state) {
 }
 BENCHMARK(BM_NowPlayingMoveToFrontFullList)->Unit(benchmark::kMicrosecond);
 
-void BM_FindExistIdAbsentFullList(benchmark::State& state) {
+// The worst lookup: the oldest entry, the last of the list, so the whole list is scanned.
+void BM_FindExistIdOldestFullList(benchmark::State& state) {
     DataManager store;
-    for (const NowPlayingListData& song : makeSongs(kSongs)) {
+    const std::vector<NowPlayingListData> songs = makeSongs(kSongs);
+    for (const NowPlayingListData& song : songs) {
         addPlayed(store, song);
     }
+    const std::string& oldest = songs.front().productCode;
+    if (store.findExistID(oldest) != kSongs - 1) {
+        state.SkipWithError("the oldest entry is not the last of the list");
+        return;
+    }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(store.findExistID("absent"));
+        benchmark::DoNotOptimize(store.findExistID(oldest));
     }
 }
-BENCHMARK(BM_FindExistIdAbsentFullList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindExistIdOldestFullList)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainDequeFindOldest(benchmark::State& state) {
+    const std::vector<NowPlayingListData> songs = makeSongs(kSongs);
+    std::deque<NowPlayingListData> list;
+    for (const NowPlayingListData& song : songs) {
+        list.push_front(song);
+    }
+    const std::string& oldest = songs.front().productCode;
+    for (auto _ : state) {
+        auto at = std::find_if(list.begin(), list.end(),
+                               [&](const NowPlayingListData& entry) { return entry.productCode == oldest; });
+        benchmark::DoNotOptimize(at - list.begin());
+    }
+}
+BENCHMARK(BM_PlainDequeFindOldest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Our list as a multiple of the plain deque doing the same work.
+int main(int argc, char** argv) {
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {
+                                           {"2000 songs added and found",
+                                            {"now-playing list", "BM_NowPlayingAddAndFind2000"},
+                                            {"plain deque", "BM_PlainDequeAddAndFind2000"}},
+                                           {"worst lookup on a full list",
+                                            {"findExistID", "BM_FindExistIdOldestFullList"},
+                                            {"plain deque", "BM_PlainDequeFindOldest"}},
+                                       });
+}

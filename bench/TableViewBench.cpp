@@ -1,15 +1,15 @@
 // A 640 x 400 table of 60-high rows dragged by the finger through one screen, a frame per
-// step, through the real touch dispatcher and director. The same drag over 20 rows and over
+// step: the touch goes through the real touch dispatcher, and each director step draws the
+// frame (640 x 960) through the renderer, as the host does. The same drag over 20 rows and over
 // 2000 rows: since only the visible cells exist, the frame cost must not grow with the list
-// (target: 2000 rows within 1.2x of 20 rows). Beside them, the floor: the same number of
-// cells in a plain node moved by the same steps, with no table logic at all.
+// (target: 2000 rows within 1.2x of 20 rows, ratio of the medians). Beside them, the floor: the
+// same number of cells in a plain node moved by the same steps and drawn the same way, with no
+// table logic at all.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
-
+#include "bench/support/RatioReporter.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -23,6 +23,8 @@ using engine::Size;
 
 constexpr float kFrame = 1.0f / 60;
 constexpr float kRowHeight = 60;
+constexpr int kFrameWidth = 640;  // the design size, drawn one pixel per unit
+constexpr int kFrameHeight = 960;
 const Size kViewSize(640, 400);
 constexpr int kFramesPerScreen = 24;
 constexpr float kStep = 16;  // 24 x 16 = 384 points: about one screen, the finger staying in the view
@@ -31,7 +33,7 @@ constexpr float kStep = 16;  // 24 x 16 = 384 points: about one screen, the fing
 class Rows : public engine::Layer, public engine::TableViewDataSource {
 public:
     static Rows* create(unsigned count) {
-        Rows* rows = engine::createAutoreleased<Rows>();
+        Rows* rows = engine::create<Rows>(&Rows::init);
         rows->m_count = count;
         return rows;
     }
@@ -58,14 +60,39 @@ engine::Director* director() {
     return engine::Director::getInstance();
 }
 
-// Runs a scene holding `content`; every benchmark resets the director when it is done.
-void startScene(engine::Node* content) {
-    director()->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ExactFit);
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(content);
-    director()->runWithScene(scene);
-    director()->step(0);
-}
+// A running scene holding `content`, drawn at every step into a frame of the design size; the
+// director is reset when the stage goes.
+class Stage {
+public:
+    explicit Stage(engine::Node* content) : m_renderer(kFrameWidth, kFrameHeight) {
+        director()->setFrameSize(Size(kFrameWidth, kFrameHeight));
+        director()->setDesignResolutionSize(kFrameWidth, kFrameHeight, engine::ResolutionPolicy::ExactFit);
+        director()->setRenderer(&m_renderer);
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(content);
+        director()->runWithScene(scene);
+        director()->step(0);
+    }
+    ~Stage() {
+        director()->setRenderer(nullptr);
+        director()->reset();
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    // Whether the last frame shows the strips' green anywhere down the middle of the frame.
+    bool showsStrips() const {
+        for (int y = 0; y < m_renderer.frameHeight(); ++y) {
+            if (m_renderer.pixelAt(m_renderer.frameWidth() / 2, y).g == 80) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    engine::Renderer m_renderer;
+};
 
 void BM_TableDrag(benchmark::State& state) {
     auto rowCount = static_cast<unsigned>(state.range(0));
@@ -75,7 +102,7 @@ void BM_TableDrag(benchmark::State& state) {
     engine::TableView* table = engine::TableView::create(rows, kViewSize);
     table->setPosition(Point(0, 300));
     screen->addChild(table);
-    startScene(screen);
+    Stage stage(screen);
     table->reloadData();
     engine::TouchDispatcher* touches = director()->getTouchDispatcher();
     Point top = table->getContentOffset();
@@ -99,11 +126,13 @@ void BM_TableDrag(benchmark::State& state) {
     }
     touches->touchEnded(1, finger);
     state.counters["cells"] = static_cast<double>(table->getContainer()->getChildrenCount());
-    director()->reset();
+    if (!stage.showsStrips()) {
+        state.SkipWithError("the frame shows no cell");
+    }
 }
 BENCHMARK(BM_TableDrag)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
-// The floor: eight strips in a plain node moved by the same steps, no table, no touches.
+// The floor: eight strips in a plain node moved by the same steps and drawn, no table, no touches.
 void BM_StaticCells(benchmark::State& state) {
     engine::Node* container = engine::Node::create();
     for (int row = 0; row < 8; ++row) {
@@ -112,7 +141,7 @@ void BM_StaticCells(benchmark::State& state) {
         strip->setPosition(Point(0, row * kRowHeight));
         container->addChild(strip);
     }
-    startScene(container);
+    Stage stage(container);
     int frame = 0;
     for (auto _ : state) {
         if (frame == kFramesPerScreen) {
@@ -123,47 +152,22 @@ void BM_StaticCells(benchmark::State& state) {
         director()->step(kFrame);
         ++frame;
     }
-    director()->reset();
+    if (!stage.showsStrips()) {
+        state.SkipWithError("the frame shows no strip");
+    }
 }
 BENCHMARK(BM_StaticCells)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, then the frame cost of the long list as a multiple of the short one.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double shortList = m_times["BM_TableDrag/20"];
-        double longList = m_times["BM_TableDrag/2000"];
-        double floor = m_times["BM_StaticCells"];
-        if (shortList > 0 && longList > 0) {
-            std::printf(
-                "frame while dragging: 20 rows %.2f us, 2000 rows %.2f us, ratio %.2f (target <= 1.2)\n",
-                shortList, longList, longList / shortList);
-        }
-        if (floor > 0 && longList > 0) {
-            std::printf("frame of 8 plain strips moved: %.2f us (2000-row table at %.2fx)\n", floor,
-                        longList / floor);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;  // real time per iteration, microseconds
-};
-
 }  // namespace
 
+// The frame cost of the long list as a multiple of the short one, and of the floor.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(
+        argc, argv,
+        {
+            {"frame while dragging", {"2000 rows", "BM_TableDrag/2000"}, {"20 rows", "BM_TableDrag/20"}, 1.2},
+            {"2000-row table beside the floor",
+             {"2000 rows", "BM_TableDrag/2000"},
+             {"8 plain strips moved", "BM_StaticCells"}},
+        });
 }

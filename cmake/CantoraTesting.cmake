@@ -9,7 +9,8 @@ function(cantora_test_suite name)
     target_link_libraries(${name} PRIVATE ${SUITE_LIBRARIES} cantora_test_support cantora_leak_suppressions GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         CANTORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        CANTORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        CANTORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        CANTORA_RESOURCE_DIR="${CANTORA_RESOURCE_DIR}")
     set(properties ENVIRONMENT "CANTORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     if(SUITE_LABELS)
         list(APPEND properties LABELS "${SUITE_LABELS}")

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <string>
 
-#include "DataBaseManager.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "framework/ApiBaseTaskHelper.h"
+#include "framework/DataBaseManager.h"
 #include "framework/FHttpClient.h"
 #include "framework/FUtils.h"
 #include "framework/TaskDataCache.h"
@@ -31,13 +31,16 @@ void check(bool condition) {
     }
 }
 
-class FuzzSessionStore : public DataBaseManager {};
-
 int g_hookCalls = 0;
-API_STATE_TOKEN_DEF hook(API_STATE_TOKEN_DEF outcome, const Json::Value&, const std::string&) {
-    ++g_hookCalls;
-    return outcome;
-}
+
+class FuzzSessionStore : public DataBaseManager {
+public:
+    API_STATE_TOKEN_DEF onTaskDone(API_STATE_TOKEN_DEF outcome, const Json::Value&,
+                                   const std::string&) override {
+        ++g_hookCalls;
+        return outcome;
+    }
+};
 
 // Reads the answer the way the screens do.
 class FuzzScreen : public engine::Ref {
@@ -65,13 +68,18 @@ public:
 engine::Scene* g_runningScene = nullptr;
 engine::Scene* g_otherScene = nullptr;
 FuzzSessionStore* g_store = nullptr;
+std::filesystem::path g_writableDirectory;  // the cache files of this run, removed at exit
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string directory = "/dev/shm/cantora-fuzz-api-" + std::to_string(::getpid());
-    std::filesystem::create_directories(directory);
-    engine::FileUtils::getInstance()->setWritablePathForTesting(directory);
+    g_writableDirectory = "/dev/shm/cantora-fuzz-api-" + std::to_string(::getpid());
+    std::filesystem::create_directories(g_writableDirectory);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_writableDirectory, ignored);
+    });
+    engine::FileUtils::getInstance()->setWritablePathForTesting(g_writableDirectory.string());
     engine::setLogSink([](const std::string&) {});
     g_runningScene = engine::Scene::create();
     g_runningScene->retain();
@@ -100,10 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto screen = engine::RefPtr<FuzzScreen>::adopt(new FuzzScreen());
     {
         auto request = engine::RefPtr<FHttpRequest>::adopt(new FHttpRequest());
-        ApiBaseTaskHelper::PackageRequest(request, 1920, "http://127.0.0.1:9/api.do?act=x&password=p", "tag",
-                                          "fuzz", std::string(), nullptr, parseJson, "data",
-                                          ownerRunning ? g_runningScene : g_otherScene,
-                                          ApiTaskHandler(screen.get(), &FuzzScreen::onDone), hook);
+        ApiBaseTaskHelper::PackageRequest(
+            request, 1920, "http://127.0.0.1:9/api.do?act=x&password=p", "tag", "fuzz", std::string(),
+            nullptr, parseJson, "data", ownerRunning ? g_runningScene : g_otherScene,
+            ApiTaskHandler(screen.get(), &FuzzScreen::onDone), &DataBaseManager::onTaskDone);
         auto response = engine::RefPtr<FHttpResponse>::adopt(new FHttpResponse(request));
         response->setSucceed(succeeded);
         response->setResponseCode(status);

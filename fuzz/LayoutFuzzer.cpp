@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         screen->InitFBase(false);
         // A small frame keeps the drawing cheap while every node still lays out and rasterises.
         engine::Renderer renderer(64, 96);
-        renderer.render(screen.get(), engine::Size(640, 960));
+        screen->renderFrame(renderer, engine::Size(640, 960));
     }
     screen.reset();
     engine::Director::getInstance()->reset();

@@ -17,7 +17,9 @@
 
 #include "ServiceData.h"
 #include "accounts/RateLimiter.h"
+#include "engine/base/Utf8.h"
 #include "http/AccountApi.h"
+#include "http/ByteRanges.h"
 #include "http/CatalogueApi.h"
 #include "http/FaultSwitches.h"
 #include "http/MediaLinks.h"
@@ -31,6 +33,7 @@ namespace service {
 namespace {
 
 constexpr std::size_t kPictureCacheBytes = 8u << 20;  // drawn pictures kept for the next request
+constexpr std::size_t kFileChunkBytes = 64 * 1024;
 const char* const kJsonType = "application/json; charset=utf-8";
 
 // Each connection holds a serving thread from its first byte to its last, also while a slow client
@@ -90,11 +93,60 @@ bool isLoopbackPeer(const std::string& address) {
     return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
+// A Host header naming this machine: "localhost", an address in 127.0.0.0/8 or [::1], with or without
+// a port. A page in a browser that an attacker's name has been rebound to 127.0.0.1 still sends the
+// attacker's name, so checking the Host keeps such a page from reading the control paths.
+bool isLoopbackHost(const std::string& hostHeader) {
+    static const std::regex kHostAndPort("(\\[[0-9a-fA-F:.]+\\]|[A-Za-z0-9.\\-]+)(:[0-9]{1,5})?");
+    std::smatch parts;
+    if (!std::regex_match(hostHeader, parts, kHostAndPort)) {
+        return false;
+    }
+    std::string host = parts[1];
+    if (host.front() == '[') {
+        in6_addr address{};
+        return inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &address) == 1 &&
+               IN6_IS_ADDR_LOOPBACK(&address);
+    }
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    in_addr address{};
+    return host == "localhost" ||
+           (inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127);
+}
+
+// The control paths read reset tokens and switch faults: only for a client on this machine that also
+// names this machine.
+bool isLocalControlRequest(const httplib::Request& request) {
+    return isLoopbackPeer(request.remote_addr) && isLoopbackHost(request.get_header_value("Host"));
+}
+
+// Answers are declared UTF-8. Bytes that form no character (echoed from a request, or stored before
+// such values were refused) go out as U+FFFD, so that one bad value cannot make a whole answer
+// unreadable.
+std::string wellFormed(const std::string& text) {
+    if (engine::isWellFormedUtf8(text)) {
+        return text;
+    }
+    std::string repaired;
+    for (std::size_t index = 0; index < text.size();) {
+        std::size_t length = engine::utf8SequenceLength(text, index);
+        if (length == 0) {
+            repaired += "\xEF\xBF\xBD";
+            ++index;
+        } else {
+            repaired.append(text, index, length);
+            index += length;
+        }
+    }
+    return repaired;
+}
+
 std::string jsonText(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
+    return wellFormed(Json::writeString(builder, value));
 }
 
 // A request through a proxy names the whole address ("GET http://host/api.do?..."), which a server
@@ -166,6 +218,50 @@ void dropConnection(const httplib::Request& request, int serverPort) {
     }
 }
 
+// Pictures and streams are files a client may take pieces of; every other answer is whole.
+bool servesFiles(const std::string& operation) {
+    return operation == "picture" || operation == "stream";
+}
+
+// httplib cuts every routed answer by the request's ranges as it parsed them: any number of them,
+// overlapping ones too, and an end past the body left as it is (a wrong Content-Range, and a content
+// provider asked for bytes it does not have). So the ranges are taken out of the request before any
+// answer is made, and only a file answer puts back the ones it serves, checked and cut to the body.
+httplib::Ranges& rangesOf(const httplib::Request& request) {
+    // The request is httplib's own object, not a constant; it hands it to the handlers as const only.
+    return const_cast<httplib::Request&>(request).ranges;
+}
+
+std::vector<RequestedRange> takeRanges(const httplib::Request& request) {
+    httplib::Ranges& ranges = rangesOf(request);
+    std::vector<RequestedRange> taken(ranges.begin(), ranges.end());
+    ranges.clear();
+    return taken;
+}
+
+// Answers a file, whole or the parts of it in `requested` (taken from the request), written from the
+// one copy in `body`, never assembled into a second one.
+void sendFile(const httplib::Request& request, const std::vector<RequestedRange>& requested,
+              httplib::Response& response, std::shared_ptr<const std::string> body,
+              const std::string& contentType) {
+    std::optional<std::vector<ByteRange>> parts = ByteRanges::accept(requested, body->size());
+    if (!parts) {
+        response.status = 416;
+        response.set_header("Content-Range", "bytes */" + std::to_string(body->size()));
+        return;
+    }
+    httplib::Ranges& served = rangesOf(request);
+    for (const ByteRange& part : *parts) {
+        served.emplace_back(static_cast<ssize_t>(part.first), static_cast<ssize_t>(part.last));
+    }
+    response.set_header("Accept-Ranges", "bytes");
+    response.set_content_provider(body->size(), contentType.c_str(),
+                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      return sink.write(body->data() + offset,
+                                                        std::min(length, kFileChunkBytes));
+                                  });
+}
+
 // host:port as it goes into an address; an IPv6 host is bracketed.
 std::string hostAndPort(const std::string& host, int port) {
     return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
@@ -193,6 +289,7 @@ struct CatalogueService::Server {
         : options(options),
           data(options.dataDirectory, options.seed, clock),
           limiter(options.rateLimitRequests, options.rateLimitSeconds * 1000LL, clock) {
+        data.accounts().setSessionIdleLimit(options.sessionIdleDays * 24 * 3600LL);
         for (const auto& fault : options.faults) {
             if (!faults.apply(fault.first, fault.second)) {
                 throw std::invalid_argument("fault switch not understood: " + fault.first + " " +
@@ -220,8 +317,9 @@ struct CatalogueService::Server {
         return *workspace;
     }
 
-    // Addresses in answers name the host the client asked for, so that they work whichever loopback
-    // name it used; a Host header that is not a plain host[:port] falls back to the bound address.
+    // Picture and stream addresses in answers name the host the client asked for, so that they work
+    // whichever loopback name it used; a Host header that is not a plain host[:port] falls back to the
+    // bound address. Mail links never do (see ownBaseUrl).
     MediaLinks linksFor(const httplib::Request& request) const {
         static const std::regex kPlainHost(
             "[A-Za-z0-9.\\-]+(:[0-9]{1,5})?|\\[[0-9a-fA-F:]+\\](:[0-9]{1,5})?");
@@ -232,6 +330,10 @@ struct CatalogueService::Server {
         return MediaLinks("http://" + host);
     }
 
+    // The address the service was started on. Mails carry links to it: a link built from the Host
+    // header of the request that asked for the mail would hand the token to whoever named the host.
+    std::string ownBaseUrl() const { return "http://" + hostAndPort(options.host, boundPort); }
+
     void sendJson(const httplib::Request& request, httplib::Response& response, const ApiAnswer& answer) {
         std::string body = jsonText(answer.body);
         if (faults.malformedFor(operationOf(request))) {
@@ -241,7 +343,9 @@ struct CatalogueService::Server {
         response.set_content(body, kJsonType);
     }
 
-    using ApiCall = std::function<ApiAnswer(Workspace&, const QueryParams&, const MediaLinks&)>;
+    // The client's address is what the account steps' request limits count by.
+    using ApiCall = std::function<ApiAnswer(Workspace&, const QueryParams&, const MediaLinks&,
+                                            const std::string& clientAddress)>;
 
     void serveApi(const std::string& pattern, ApiCall call) {
         http.Get(kAbsoluteForm + pattern,
@@ -249,53 +353,73 @@ struct CatalogueService::Server {
                      QueryParams query(std::multimap<std::string, std::string>(request.params.begin(),
                                                                                request.params.end()));
                      MediaLinks links = linksFor(request);
-                     sendJson(request, response, call(workspace(), query, links));
+                     sendJson(request, response, call(workspace(), query, links, request.remote_addr));
                  });
     }
 
     void installRoutes() {
         http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-            return applyFaults(request, response);
+            std::string operation = operationOf(request);
+            if (!servesFiles(operation)) {
+                takeRanges(request);
+            }
+            // httplib answers HEAD with the GET handler, which would carry out an account step or a
+            // playlist change; only the files, which change nothing, answer it.
+            bool head = request.method == "HEAD" && servesFiles(operation);
+            if (request.method != "GET" && request.method != "POST" && !head) {
+                response.status = 405;
+                response.set_header("Allow", servesFiles(operation) ? "GET, HEAD" : "GET");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return applyFaults(operation, request, response);
         });
         http.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            [](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
+                // An account step answers in the account answers' shape even when it fails inside.
+                if (localPath(request.path).rfind("/v1/", 0) == 0) {
+                    ApiAnswer failure = AccountApi::failure();
+                    response.status = failure.status;
+                    response.set_content(jsonText(failure.body), kJsonType);
+                    return;
+                }
                 response.status = 500;
                 response.set_content("{\"status\":\"SERVER_ERROR\"}", kJsonType);
             });
 
-        serveApi("/api\\.do", [](Workspace& work, const QueryParams& query, const MediaLinks& links) {
-            return work.catalogueApi.handle(query, links);
-        });
+        serveApi("/api\\.do", [](Workspace& work, const QueryParams& query, const MediaLinks& links,
+                                 const std::string&) { return work.catalogueApi.handle(query, links); });
         serveApi("/api/v1/search/multi",
-                 [](Workspace& work, const QueryParams& query, const MediaLinks& links) {
+                 [](Workspace& work, const QueryParams& query, const MediaLinks& links, const std::string&) {
                      return work.searchApi.handle(query, links);
                  });
-        serveApi("/v1/login/?", [](Workspace& work, const QueryParams& query, const MediaLinks&) {
-            return work.accountApi.login(query);
-        });
+        serveApi("/v1/login/?",
+                 [](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string& client) {
+                     return work.accountApi.login(query, client);
+                 });
         serveApi("/v1/account/create",
-                 [](Workspace& work, const QueryParams& query, const MediaLinks& links) {
-                     return work.accountApi.create(query, links.base());
+                 [this](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string&) {
+                     return work.accountApi.create(query, ownBaseUrl());
                  });
         serveApi("/v1/account/forgotpassword",
-                 [](Workspace& work, const QueryParams& query, const MediaLinks& links) {
-                     return work.accountApi.forgotPassword(query, links.base());
+                 [this](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string&) {
+                     return work.accountApi.forgotPassword(query, ownBaseUrl());
                  });
         serveApi("/v1/account/lostactivatemail",
-                 [](Workspace& work, const QueryParams& query, const MediaLinks& links) {
-                     return work.accountApi.lostActivateMail(query, links.base());
+                 [this](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string&) {
+                     return work.accountApi.lostActivateMail(query, ownBaseUrl());
                  });
-        serveApi("/v1/account/activate", [](Workspace& work, const QueryParams& query, const MediaLinks&) {
-            return work.accountApi.activate(query);
-        });
+        serveApi("/v1/account/activate",
+                 [](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string& client) {
+                     return work.accountApi.activate(query, client);
+                 });
         serveApi("/v1/account/resetpassword",
-                 [](Workspace& work, const QueryParams& query, const MediaLinks&) {
-                     return work.accountApi.resetPassword(query);
+                 [](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string& client) {
+                     return work.accountApi.resetPassword(query, client);
                  });
 
         http.Get(kAbsoluteForm + R"(/img/([a-z]+)/([^/]+))",
                  [this](const httplib::Request& request, httplib::Response& response) {
-                     servePicture(request.matches[1], request.matches[2], response);
+                     servePicture(request, request.matches[1], request.matches[2], response);
                  });
         http.Get(kAbsoluteForm + R"(/stream/audio/([A-Za-z0-9]+)\.wav)",
                  [this](const httplib::Request& request, httplib::Response& response) {
@@ -306,7 +430,7 @@ struct CatalogueService::Server {
                      serveStream(request, response, true);
                  });
         http.Get("/_control/faults", [this](const httplib::Request& request, httplib::Response& response) {
-            if (!isLoopbackPeer(request.remote_addr)) {
+            if (!isLocalControlRequest(request)) {
                 response.status = 403;
                 return;
             }
@@ -322,7 +446,7 @@ struct CatalogueService::Server {
             sendJson(request, response, ApiAnswer{response.status == 400 ? 400 : 200, faults.describe()});
         });
         http.Get("/_control/outbox", [this](const httplib::Request& request, httplib::Response& response) {
-            if (!isLoopbackPeer(request.remote_addr)) {
+            if (!isLocalControlRequest(request)) {
                 response.status = 403;
                 return;
             }
@@ -338,9 +462,9 @@ struct CatalogueService::Server {
         });
     }
 
-    httplib::Server::HandlerResponse applyFaults(const httplib::Request& request,
+    httplib::Server::HandlerResponse applyFaults(const std::string& operation,
+                                                 const httplib::Request& request,
                                                  httplib::Response& response) {
-        std::string operation = operationOf(request);
         if (operation.empty()) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
@@ -359,9 +483,11 @@ struct CatalogueService::Server {
         return httplib::Server::HandlerResponse::Unhandled;
     }
 
-    void servePicture(const std::string& kind, const std::string& file, httplib::Response& response) {
+    void servePicture(const httplib::Request& request, const std::string& kind, const std::string& file,
+                      httplib::Response& response) {
+        std::vector<RequestedRange> requested = takeRanges(request);
         std::string key = kind + "/" + file;
-        std::optional<Picture> picture;
+        std::shared_ptr<const Picture> picture;
         {
             std::lock_guard<std::mutex> guard(pictureLock);
             auto cached = pictures.find(key);
@@ -370,13 +496,15 @@ struct CatalogueService::Server {
             }
         }
         if (!picture) {
-            picture = pictureDrawing.pass([&] { return PictureMaker::draw(kind, file); });
-            if (!picture) {
+            std::optional<Picture> drawn =
+                pictureDrawing.pass([&] { return PictureMaker::draw(kind, file); });
+            if (!drawn) {
                 response.status = 404;
                 return;
             }
+            picture = std::make_shared<const Picture>(std::move(*drawn));
             std::lock_guard<std::mutex> guard(pictureLock);
-            if (pictures.emplace(key, *picture).second) {
+            if (pictures.emplace(key, picture).second) {
                 pictureOrder.push_back(key);
                 pictureBytes += picture->bytes.size();
             }
@@ -384,16 +512,18 @@ struct CatalogueService::Server {
             // process's memory bounded by the budget instead of by the catalogue.
             while (pictureBytes > kPictureCacheBytes && !pictureOrder.empty()) {
                 auto oldest = pictures.find(pictureOrder.front());
-                pictureBytes -= oldest->second.bytes.size();
+                pictureBytes -= oldest->second->bytes.size();
                 pictures.erase(oldest);
                 pictureOrder.pop_front();
             }
         }
-        response.set_content(picture->bytes, picture->contentType.c_str());
+        sendFile(request, requested, response, std::shared_ptr<const std::string>(picture, &picture->bytes),
+                 picture->contentType);
     }
 
     // Streams play only for a session the service handed out, signed in or guest.
     void serveStream(const httplib::Request& request, httplib::Response& response, bool video) {
+        std::vector<RequestedRange> requested = takeRanges(request);
         std::string productCode = request.matches[1];
         ServiceData& connection = *workspace().data;
         if (!connection.accounts().session(request.get_param_value("cuid"))) {
@@ -408,9 +538,11 @@ struct CatalogueService::Server {
             return;
         }
         if (video) {
-            response.set_content(AviClipMaker::clip(productCode), "video/x-msvideo");
+            sendFile(request, requested, response,
+                     std::make_shared<const std::string>(AviClipMaker::clip(productCode)), "video/x-msvideo");
         } else {
-            response.set_content(ToneMaker::wav(productCode), "audio/wav");
+            sendFile(request, requested, response,
+                     std::make_shared<const std::string>(ToneMaker::wav(productCode)), "audio/wav");
         }
     }
 
@@ -421,9 +553,11 @@ struct CatalogueService::Server {
     std::mutex workspaceLock;
     std::map<std::thread::id, std::unique_ptr<Workspace>> workspaces;  // per serving thread
     std::mutex pictureLock;
-    std::map<std::string, Picture> pictures;  // drawn pictures by kind and file name
-    std::deque<std::string> pictureOrder;     // their keys, oldest first
-    std::size_t pictureBytes = 0;             // their encoded size
+    // Drawn pictures by kind and file name; an answer being sent holds its own reference, so a
+    // picture dropped from here stays alive until it has been written.
+    std::map<std::string, std::shared_ptr<const Picture>> pictures;
+    std::deque<std::string> pictureOrder;  // their keys, oldest first
+    std::size_t pictureBytes = 0;          // their encoded size
     Turnstile pictureDrawing{
         std::clamp(kPictureDrawingsPerCore * std::thread::hardware_concurrency(), 1u, kMaxPictureDrawings)};
     HttpServer http;
@@ -468,7 +602,7 @@ int CatalogueService::port() const {
 }
 
 std::string CatalogueService::baseUrl() const {
-    return "http://" + hostAndPort(m_server->options.host, m_server->boundPort);
+    return m_server->ownBaseUrl();
 }
 
 FaultSwitches& CatalogueService::faults() {

@@ -48,7 +48,10 @@ ServiceData::ServiceData(const std::string& directory, uint64_t seed, Clock cloc
         throw std::runtime_error("the data in " + directory + " was made with seed " + *storedSeed +
                                  ", not " + std::to_string(seed) + "; choose another --data directory");
     }
-    if (!storedSeed) {
+    if (storedSeed) {
+        // A directory made by an older service.
+        AccountStore::upgradeSchema(*m_db);
+    } else {
         // One transaction: a start that is interrupted leaves an empty directory, never half a catalogue.
         SqliteTransaction transaction(*m_db);
         CatalogueGenerator::createSchema(*m_db);
@@ -73,7 +76,10 @@ ServiceData::ServiceData(std::unique_ptr<SqliteDatabase> db, Clock clock)
       m_playlists(*m_db) {}
 
 std::unique_ptr<ServiceData> ServiceData::openAnother() const {
-    return std::unique_ptr<ServiceData>(new ServiceData(m_db->openAnother(), m_clock));
+    std::unique_ptr<ServiceData> another(new ServiceData(m_db->openAnother(), m_clock));
+    // The stores' settings carry over, so that every connection answers alike.
+    another->m_accounts.setSessionIdleLimit(m_accounts.sessionIdleLimit());
+    return another;
 }
 
 }  // namespace service

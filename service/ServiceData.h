@@ -22,7 +22,8 @@ public:
 
     ServiceData(const std::string& directory, uint64_t seed, Clock clock);  // throws when unusable
 
-    // The same data through a connection of its own: reads run beside this one's, writes take turns.
+    // The same data and settings through a connection of its own: reads run beside this one's, writes
+    // take turns.
     std::unique_ptr<ServiceData> openAnother() const;
 
     SqliteDatabase& database() { return *m_db; }

@@ -1,7 +1,10 @@
 #include "ServiceOptions.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #ifndef CANTORA_SERVICE_DEFAULT_ADDRESS
 #error "CANTORA_SERVICE_DEFAULT_ADDRESS must name the host:port the client is built with"
@@ -23,6 +26,20 @@ std::optional<int> portOf(const std::string& text) {
     return std::stoi(text);
 }
 
+// The service has no transport security and its control paths trust this machine: it listens on
+// another address only when asked explicitly.
+bool isLoopbackAddress(const std::string& host) {
+    in_addr v4{};
+    in6_addr v6{};
+    return host == "localhost" ||
+           (inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127) ||
+           (inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6));
+}
+
+const std::set<std::string> kOptionsWithValue = {"--host",         "--port",    "--data", "--seed",
+                                                 "--rate-limit",   "--latency", "--fail", "--malformed",
+                                                 "--session-idle", "--drop"};
+
 }  // namespace
 
 ServiceOptions::ServiceOptions() {
@@ -35,10 +52,19 @@ ServiceOptions::ServiceOptions() {
 std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::string>& arguments,
                                                     std::string& error) {
     ServiceOptions options;
+    bool allowRemote = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
         if (name == "--help" || name == "-h") {
             error = usage();
+            return std::nullopt;
+        }
+        if (name == "--allow-remote") {
+            allowRemote = true;
+            continue;
+        }
+        if (kOptionsWithValue.count(name) == 0) {
+            error = "unknown option " + name;
             return std::nullopt;
         }
         if (i + 1 >= arguments.size()) {
@@ -74,6 +100,12 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
             }
             options.rateLimitRequests = std::stoi(count);
             options.rateLimitSeconds = std::stoi(seconds);
+        } else if (name == "--session-idle") {
+            if (!isDigits(value) || value.size() > 5 || std::stoi(value) == 0) {
+                error = "--session-idle wants a number of days from 1 to 99999";
+                return std::nullopt;
+            }
+            options.sessionIdleDays = std::stoi(value);
         } else if (name == "--latency") {
             options.faults.emplace_back("latency", value);
         } else if (name == "--fail") {
@@ -87,23 +119,30 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
             options.faults.emplace_back("malformed", value);
         } else if (name == "--drop") {
             options.faults.emplace_back("drop", value);
-        } else {
-            error = "unknown option " + name;
-            return std::nullopt;
         }
+    }
+    if (!allowRemote && !isLoopbackAddress(options.host)) {
+        error = "--host " + options.host +
+                " is not a loopback address; add --allow-remote to listen on it (the service has no "
+                "transport security)";
+        return std::nullopt;
     }
     return options;
 }
 
 std::string ServiceOptions::usage() {
     return "usage: cantora-service [options]\n"
-           "  --host HOST            address to listen on (default 127.0.0.1, loopback only)\n"
+           "  --host HOST            address to listen on (default 127.0.0.1); a loopback address\n"
+           "                         (127.0.0.0/8, ::1, localhost) unless --allow-remote is given\n"
+           "  --allow-remote         allow a --host that is not a loopback address\n"
            "  --port PORT            port to listen on (default from CANTORA_SERVICE_HOST; 0 = any free "
            "port)\n"
            "  --data DIR             data directory, created and filled at first start\n"
            "                         (default ./cantora-service-data)\n"
            "  --seed N               catalogue seed used when the data directory is new (default 1)\n"
-           "  --rate-limit N/SECS    account requests allowed per subject and window (default 20/60)\n"
+           "  --rate-limit N/SECS    account requests allowed per account, device or client address and\n"
+           "                         window (default 20/60)\n"
+           "  --session-idle DAYS    a session not used for DAYS days ends (default 30)\n"
            "  --latency MS           wait MS milliseconds before every answer\n"
            "  --fail OPERATION=CODE  answer OPERATION with HTTP status CODE\n"
            "  --malformed OPERATION  cut the JSON body of OPERATION short\n"

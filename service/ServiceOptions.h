@@ -17,6 +17,7 @@ struct ServiceOptions {
     uint64_t seed = 1;
     int rateLimitRequests = 20;  // per subject (account, social id, device) and account step...
     int rateLimitSeconds = 60;   // ...within this window
+    int sessionIdleDays = 30;    // a session not used for this long ends
     std::vector<std::pair<std::string, std::string>> faults;  // FaultSwitches::apply(name, value)
 
     ServiceOptions();  // the compiled-in host and port

@@ -1,6 +1,6 @@
 #include "framework/ApiAuthTaskHelper.h"
 
-#include "DataManager.h"
+#include "framework/DataBaseManager.h"
 #include "framework/FServiceAddresses.h"
 #include "framework/FUtils.h"
 
@@ -14,7 +14,7 @@ std::string pair(const char* key, const std::string& value) {
 void sendForced(engine::Ref* owner, const ApiTaskHandler& handler, const std::string& pathAndQuery) {
     ApiBaseTaskHelper::PrepareTask(true, 0, std::string(), std::string(kAccountURL) + pathAndQuery,
                                    std::string(), std::string(), nullptr, true, "data", owner, handler,
-                                   &DataManager::onTaskDone);
+                                   &DataBaseManager::onTaskDone);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/base/Handler.h"
 
+class DataBaseManager;
 class FHttpRequest;
 
 // Outcome of an API request, handed to every completion handler. Handlers act on the JSON
@@ -21,10 +22,12 @@ enum API_STATE_TOKEN_DEF {
 // A screen's completion handler: (outcome, parsed JSON or the framework's object, request tag).
 using ApiTaskHandler = engine::Handler<API_STATE_TOKEN_DEF, const Json::Value&, const std::string&>;
 
-// The session store's hook. It sees every answer before the screen does; its result is the
-// outcome that is delivered and that decides whether the answer is cached.
-using SessionStoreHook = API_STATE_TOKEN_DEF (*)(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
-                                                 const std::string& tag);
+// The session store's hook, a member function of the store's base called on the store that
+// DataBaseManager::s_DataBaseManager names. It sees every answer before the screen does; its
+// result is the outcome that is delivered and that decides whether the answer is cached.
+using SessionStoreHook = API_STATE_TOKEN_DEF (DataBaseManager::*)(API_STATE_TOKEN_DEF outcome,
+                                                                  const Json::Value& json,
+                                                                  const std::string& tag);
 
 // Turns one API operation into one HTTP request: answered from the response cache when a fresh
 // copy exists, otherwise sent through FHttpClient; the answer is checked, parsed, cached and

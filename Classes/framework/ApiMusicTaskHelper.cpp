@@ -2,8 +2,8 @@
 
 #include <cstdarg>
 
-#include "DataManager.h"
 #include "engine/base/StringFormat.h"
+#include "framework/DataBaseManager.h"
 #include "framework/FServiceAddresses.h"
 #include "framework/FUtils.h"
 
@@ -30,26 +30,56 @@ std::string requestKey(const char* format, ...) {
 void sendCached(engine::Ref* owner, const ApiTaskHandler& handler, const std::string& url,
                 const std::string& key, unsigned int cacheMinutes = kCatalogueCacheMinutes) {
     ApiBaseTaskHelper::PrepareTask(false, cacheMinutes, key, url, std::string(), std::string(), nullptr, true,
-                                   kCacheFolder, owner, handler, &DataManager::onTaskDone);
+                                   kCacheFolder, owner, handler, &DataBaseManager::onTaskDone);
 }
 
 void sendUncached(engine::Ref* owner, const ApiTaskHandler& handler, const std::string& url,
                   const std::string& tag = std::string()) {
     ApiBaseTaskHelper::PrepareTask(true, 0, std::string(), url, tag, std::string(), nullptr, true,
-                                   kCacheFolder, owner, handler, &DataManager::onTaskDone);
+                                   kCacheFolder, owner, handler, &DataBaseManager::onTaskDone);
+}
+
+// A service address with its query items in the order they are added. Values go as they are
+// given (codes and ids the service handed out), except where an item is encoded.
+class ServiceQuery {
+public:
+    explicit ServiceQuery(std::string address) : m_url(std::move(address)) {}
+
+    ServiceQuery& with(const char* key, const std::string& value) {
+        m_url += m_url.find('?') == std::string::npos ? '?' : '&';
+        m_url.append(key).append("=").append(value);
+        return *this;
+    }
+    ServiceQuery& withEncoded(const char* key, const std::string& value) { return with(key, encoded(value)); }
+    const std::string& url() const { return m_url; }
+
+private:
+    std::string m_url;
+};
+
+// A catalogue operation: the catalogue address, then "act" and the operation's items.
+ServiceQuery catalogueQuery(const char* act) {
+    ServiceQuery query(kCatalogueURL);
+    query.with("act", act);
+    return query;
 }
 
 // The search query shared by the four search operations; `type` is empty for the mixed search.
 std::string searchUrl(const std::string& devicecode, const std::string& userid, const std::string& csid,
                       const std::string& platformtype, const char* type, const std::string& keyword,
                       int start, int limitcount) {
-    std::string url = std::string(kSearchURL) + "multi" + "?devicecode=" + devicecode + "&userid=" + userid +
-                      "&csid=" + csid + "&platformtype=" + platformtype;
+    ServiceQuery query(std::string(kSearchURL) + "multi");
+    query.with("devicecode", devicecode)
+        .with("userid", userid)
+        .with("csid", csid)
+        .with("platformtype", platformtype);
     if (*type) {
-        url += std::string("&type=") + type;
+        query.with("type", type);
     }
-    return url + "&start=" + std::to_string(start) + "&limitcount=" + std::to_string(limitcount) +
-           "&keyword=" + encoded(keyword);
+    return query.with("start", std::to_string(start))
+        .with("limitcount", std::to_string(limitcount))
+        .withEncoded("keyword", keyword)
+        .url();
 }
 
 std::string searchKey(const char* operation, const std::string& devicecode, const std::string& userid,
@@ -65,8 +95,12 @@ void ApiMusicTaskHelper::doGetNewAlbum(engine::Ref* owner, const ApiTaskHandler&
                                        const std::string& albumlang, const std::string& csid,
                                        const std::string& deviceid, const std::string& limitcount) {
     sendCached(owner, handler,
-               std::string(kCatalogueURL) + "?act=getNewAlbum" + "&csid=" + csid + "&albumlang=" + albumlang +
-                   "&deviceid=" + deviceid + "&limitcount=" + limitcount,
+               catalogueQuery("getNewAlbum")
+                   .with("csid", csid)
+                   .with("albumlang", albumlang)
+                   .with("deviceid", deviceid)
+                   .with("limitcount", limitcount)
+                   .url(),
                requestKey("%s%s%s", "?act=getNewAlbum", albumlang.c_str(), limitcount.c_str()));
 }
 
@@ -74,8 +108,11 @@ void ApiMusicTaskHelper::doGetHotAlbum(engine::Ref* owner, const ApiTaskHandler&
                                        const std::string& csid, const std::string& deviceid,
                                        const std::string& limitcount) {
     sendCached(owner, handler,
-               std::string(kCatalogueURL) + "?act=getHotAlbum" + "&csid=" + csid + "&deviceid=" + deviceid +
-                   "&limitcount=" + limitcount,
+               catalogueQuery("getHotAlbum")
+                   .with("csid", csid)
+                   .with("deviceid", deviceid)
+                   .with("limitcount", limitcount)
+                   .url(),
                requestKey("%s%s", "?act=getHotAlbum", limitcount.c_str()));
 }
 
@@ -84,8 +121,14 @@ void ApiMusicTaskHelper::doGetAlbumSong(engine::Ref* owner, const ApiTaskHandler
                                         const std::string& csid, const std::string& cuid,
                                         const std::string& deviceid) {
     sendCached(owner, handler,
-               std::string(kCatalogueURL) + "?act=getAlbumSong" + "&albumid=" + albumid + "&albumcode=" +
-                   albumcode + "&csid=" + csid + "&cuid=" + cuid + "&deviceid=" + deviceid + "&ua=" + "ap",
+               catalogueQuery("getAlbumSong")
+                   .with("albumid", albumid)
+                   .with("albumcode", albumcode)
+                   .with("csid", csid)
+                   .with("cuid", cuid)
+                   .with("deviceid", deviceid)
+                   .with("ua", "ap")
+                   .url(),
                requestKey("%s-%s-%s", "?act=getAlbumSong", albumid.c_str(), albumcode.c_str()));
 }
 
@@ -94,18 +137,22 @@ void ApiMusicTaskHelper::doGetBillingBroad(engine::Ref* owner, const ApiTaskHand
                                            const std::string& cuid, const std::string& deviceid,
                                            const std::string& ua) {
     sendCached(owner, handler,
-               std::string(kCatalogueURL) + "?act=getBillingBroad" + "&schannelcode=" + schannelcode +
-                   "&csid=" + csid + "&cuid=" + cuid + "&deviceid=" + deviceid + "&ua=" + ua,
+               catalogueQuery("getBillingBroad")
+                   .with("schannelcode", schannelcode)
+                   .with("csid", csid)
+                   .with("cuid", cuid)
+                   .with("deviceid", deviceid)
+                   .with("ua", ua)
+                   .url(),
                requestKey("%s%s", "?act=getBillingBroad", schannelcode.c_str()));
 }
 
 void ApiMusicTaskHelper::doGetSearchSingerAlbum(engine::Ref* owner, const ApiTaskHandler& handler,
                                                 const std::string& csid, const std::string& singercode,
                                                 int number) {
-    sendCached(
-        owner, handler,
-        std::string(kCatalogueURL) + "?act=getSingerAlbum" + "&csid=" + csid + "&singercode=" + singercode,
-        requestKey("%s%s%d", "?act=getSingerAlbum", singercode.c_str(), number));
+    sendCached(owner, handler,
+               catalogueQuery("getSingerAlbum").with("csid", csid).with("singercode", singercode).url(),
+               requestKey("%s%s%d", "?act=getSingerAlbum", singercode.c_str(), number));
 }
 
 void ApiMusicTaskHelper::doGetMusicPlayInfo(engine::Ref* owner, const ApiTaskHandler& handler,
@@ -114,8 +161,13 @@ void ApiMusicTaskHelper::doGetMusicPlayInfo(engine::Ref* owner, const ApiTaskHan
                                             const std::string& deviceid) {
     sendCached(
         owner, handler,
-        std::string(kCatalogueURL) + "?act=MusicPlayInfo" + "&csid=" + csid + "&albumcode=" + albumcode +
-            "&albumid=" + albumid + "&songcode=" + songcode + "&deviceid=" + deviceid,
+        catalogueQuery("MusicPlayInfo")
+            .with("csid", csid)
+            .with("albumcode", albumcode)
+            .with("albumid", albumid)
+            .with("songcode", songcode)
+            .with("deviceid", deviceid)
+            .url(),
         requestKey("%s-%s-%s-%s", "MusicPlayInfo", albumcode.c_str(), albumid.c_str(), songcode.c_str()));
 }
 
@@ -123,8 +175,11 @@ void ApiMusicTaskHelper::doGetSingerPic(engine::Ref* owner, const ApiTaskHandler
                                         const std::string& csid, const std::string& imageKind,
                                         const std::string& singercode) {
     sendCached(owner, handler,
-               std::string(kCatalogueURL) + "?act=SingerImage" + "&csid=" + csid +
-                   "&SingerImage=" + imageKind + "&singercode=" + singercode,
+               catalogueQuery("SingerImage")
+                   .with("csid", csid)
+                   .with("SingerImage", imageKind)
+                   .with("singercode", singercode)
+                   .url(),
                requestKey("%s-%s-%s", "SingerImage", imageKind.c_str(), singercode.c_str()));
 }
 
@@ -132,8 +187,12 @@ void ApiMusicTaskHelper::doGetAlbumInfo(engine::Ref* owner, const ApiTaskHandler
                                         const std::string& csid, const std::string& deviceid,
                                         const std::string& albumid, const std::string& albumcode) {
     sendCached(owner, handler,
-               std::string(kCatalogueURL) + "?act=getAlbumInfo" + "&csid=" + csid + "&deviceid=" + deviceid +
-                   "&albumid=" + albumid + "&albumcode=" + albumcode,
+               catalogueQuery("getAlbumInfo")
+                   .with("csid", csid)
+                   .with("deviceid", deviceid)
+                   .with("albumid", albumid)
+                   .with("albumcode", albumcode)
+                   .url(),
                requestKey("%s-%s-%s", "getAlbumInfo", albumid.c_str(), albumcode.c_str()));
 }
 
@@ -141,8 +200,11 @@ void ApiMusicTaskHelper::doGetSingerAlbum(engine::Ref* owner, const ApiTaskHandl
                                           const std::string& csid, const std::string& singerid,
                                           const std::string& limitcount) {
     sendCached(owner, handler,
-               std::string(kCatalogueURL) + "?act=getSingerAlbum" + "&csid=" + csid +
-                   "&singerid=" + singerid + "&limitcount=" + limitcount,
+               catalogueQuery("getSingerAlbum")
+                   .with("csid", csid)
+                   .with("singerid", singerid)
+                   .with("limitcount", limitcount)
+                   .url(),
                requestKey("%s%s", "getSingerAlbum", singerid.c_str()));
 }
 
@@ -150,8 +212,12 @@ void ApiMusicTaskHelper::doGetConcertList(engine::Ref* owner, const ApiTaskHandl
                                           const std::string& csid, const std::string& cuid,
                                           const std::string& deviceid, const std::string& ua) {
     sendCached(owner, handler,
-               std::string(kCatalogueURL) + "?act=getConcertList" + "&csid=" + csid + "&cuid=" + cuid +
-                   "&deviceid=" + deviceid + "&ua=" + ua,
+               catalogueQuery("getConcertList")
+                   .with("csid", csid)
+                   .with("cuid", cuid)
+                   .with("deviceid", deviceid)
+                   .with("ua", ua)
+                   .url(),
                requestKey("%s", "getConcertList"));
 }
 
@@ -160,8 +226,13 @@ void ApiMusicTaskHelper::doGetPromoEvent(engine::Ref* owner, const ApiTaskHandle
                                          const std::string& deviceid, const std::string& eventcode,
                                          const std::string& ua) {
     sendCached(owner, handler,
-               std::string(kCatalogueURL) + "?act=getPromoEvent" + "&csid=" + csid + "&cuid=" + cuid +
-                   "&deviceid=" + deviceid + "&eventcode=" + eventcode + "&ua=" + ua,
+               catalogueQuery("getPromoEvent")
+                   .with("csid", csid)
+                   .with("cuid", cuid)
+                   .with("deviceid", deviceid)
+                   .with("eventcode", eventcode)
+                   .with("ua", ua)
+                   .url(),
                requestKey("%s%s", "getPromoEvent", eventcode.c_str()), kEventCacheMinutes);
 }
 
@@ -170,9 +241,14 @@ void ApiMusicTaskHelper::doGetOnlineMV(engine::Ref* owner, const ApiTaskHandler&
                                        const std::string& deviceid, const std::string& singerid,
                                        const std::string& ua, const std::string& limitcount) {
     sendCached(owner, handler,
-               std::string(kCatalogueURL) + "?act=getOnlineMV" + "&csid=" + csid + "&cuid=" + cuid +
-                   "&deviceid=" + deviceid + "&ua=" + ua + "&singerid=" + singerid +
-                   "&limitcount=" + limitcount,
+               catalogueQuery("getOnlineMV")
+                   .with("csid", csid)
+                   .with("cuid", cuid)
+                   .with("deviceid", deviceid)
+                   .with("ua", ua)
+                   .with("singerid", singerid)
+                   .with("limitcount", limitcount)
+                   .url(),
                requestKey("%s-%s-%s", "getOnlineMV", singerid.c_str(), limitcount.c_str()));
 }
 
@@ -181,8 +257,13 @@ void ApiMusicTaskHelper::doGetMyPlayList(engine::Ref* owner, const ApiTaskHandle
                                          const std::string& deviceid, const std::string& playlistid,
                                          const std::string& ua) {
     sendUncached(owner, handler,
-                 std::string(kCatalogueURL) + "?act=MyPlayList" + "&csid=" + csid + "&cuid=" + cuid +
-                     "&deviceid=" + deviceid + "&playlistid=" + playlistid + "&ua=" + ua,
+                 catalogueQuery("MyPlayList")
+                     .with("csid", csid)
+                     .with("cuid", cuid)
+                     .with("deviceid", deviceid)
+                     .with("playlistid", playlistid)
+                     .with("ua", ua)
+                     .url(),
                  playlistid);
 }
 
@@ -190,8 +271,12 @@ void ApiMusicTaskHelper::doAddMyPlayList(engine::Ref* owner, const ApiTaskHandle
                                          const std::string& csid, const std::string& cuid,
                                          const std::string& products, const std::string& playlistid) {
     sendUncached(owner, handler,
-                 std::string(kCatalogueURL) + "?act=AddMyPlaylist" + "&csid=" + csid + "&cuid=" + cuid +
-                     "&products=" + products + "&playlistid=" + playlistid);
+                 catalogueQuery("AddMyPlaylist")
+                     .with("csid", csid)
+                     .with("cuid", cuid)
+                     .with("products", products)
+                     .with("playlistid", playlistid)
+                     .url());
 }
 
 void ApiMusicTaskHelper::doDeleteMyPlayList(engine::Ref* owner, const ApiTaskHandler& handler,
@@ -199,37 +284,48 @@ void ApiMusicTaskHelper::doDeleteMyPlayList(engine::Ref* owner, const ApiTaskHan
                                             const std::string& deviceid, const std::string& products,
                                             const std::string& playlistid) {
     sendUncached(owner, handler,
-                 std::string(kCatalogueURL) + "?act=DeleteMyPlaylist" + "&csid=" + csid + "&cuid=" + cuid +
-                     "&deviceid=" + deviceid + "&products=" + products + "&playlistid=" + playlistid);
+                 catalogueQuery("DeleteMyPlaylist")
+                     .with("csid", csid)
+                     .with("cuid", cuid)
+                     .with("deviceid", deviceid)
+                     .with("products", products)
+                     .with("playlistid", playlistid)
+                     .url());
 }
 
 void ApiMusicTaskHelper::doGetMultiPlayList(engine::Ref* owner, const ApiTaskHandler& handler,
                                             const std::string& csid, const std::string& cuid) {
-    sendUncached(owner, handler,
-                 std::string(kCatalogueURL) + "?act=MultiPlayList" + "&csid=" + csid + "&cuid=" + cuid);
+    sendUncached(owner, handler, catalogueQuery("MultiPlayList").with("csid", csid).with("cuid", cuid).url());
 }
 
 void ApiMusicTaskHelper::doModifyMultiPlayList(engine::Ref* owner, const ApiTaskHandler& handler,
                                                const std::string& cuid, const std::string& playlistid,
                                                const std::string& listname, const std::string& listdesp) {
     sendUncached(owner, handler,
-                 std::string(kCatalogueURL) + "?act=modifyMultiPlayList" + "&cuid=" + cuid + "&playlistid=" +
-                     playlistid + "&listname=" + encoded(listname) + "&listdesp=" + encoded(listdesp));
+                 catalogueQuery("modifyMultiPlayList")
+                     .with("cuid", cuid)
+                     .with("playlistid", playlistid)
+                     .withEncoded("listname", listname)
+                     .withEncoded("listdesp", listdesp)
+                     .url());
 }
 
 void ApiMusicTaskHelper::doNewMultiPlayList(engine::Ref* owner, const ApiTaskHandler& handler,
                                             const std::string& csid, const std::string& cuid,
                                             const std::string& listname, const std::string& listdesp) {
     sendUncached(owner, handler,
-                 std::string(kCatalogueURL) + "?act=newMultiPlayList" + "&csid=" + csid + "&cuid=" + cuid +
-                     "&listname=" + encoded(listname) + "&listdesp=" + encoded(listdesp));
+                 catalogueQuery("newMultiPlayList")
+                     .with("csid", csid)
+                     .with("cuid", cuid)
+                     .withEncoded("listname", listname)
+                     .withEncoded("listdesp", listdesp)
+                     .url());
 }
 
 void ApiMusicTaskHelper::doDeleteMultiPlayList(engine::Ref* owner, const ApiTaskHandler& handler,
                                                const std::string& playlistid, const std::string& cuid) {
-    sendUncached(
-        owner, handler,
-        std::string(kCatalogueURL) + "?act=delMultiPlayList" + "&playlistid=" + playlistid + "&cuid=" + cuid);
+    sendUncached(owner, handler,
+                 catalogueQuery("delMultiPlayList").with("playlistid", playlistid).with("cuid", cuid).url());
 }
 
 void ApiMusicTaskHelper::doSearch(engine::Ref* owner, const ApiTaskHandler& handler,

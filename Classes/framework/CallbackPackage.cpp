@@ -1,8 +1,8 @@
 #include "framework/CallbackPackage.h"
 
-#include "DataBaseManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "framework/DataBaseManager.h"
 #include "framework/TaskDataCache.h"
 
 CallbackPackage::CallbackPackage(engine::Ref* owner, const ApiTaskHandler& handler, SessionStoreHook hook,
@@ -20,7 +20,7 @@ CallbackPackage::CallbackPackage(engine::Ref* owner, const ApiTaskHandler& handl
 void CallbackPackage::doCallback(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
                                  const std::string& body, const std::string& tag) {
     if (DataBaseManager::s_DataBaseManager && m_hook) {
-        outcome = m_hook(outcome, json, tag);
+        outcome = (DataBaseManager::s_DataBaseManager->*m_hook)(outcome, json, tag);
     }
     if (outcome == API_STATE_SUCCESS && !m_key.empty() && !json.empty()) {
         TaskDataCache::StoreResponse(m_folder, m_key, body, m_cacheMinutes);

@@ -227,7 +227,7 @@ bool FBaseScene::InitFBase(bool reset) {
 
 Node* FBaseScene::getNode(const std::string& name) const {
     auto found = m_ObjectMap.find(name);
-    return found == m_ObjectMap.end() ? nullptr : found->second;
+    return found == m_ObjectMap.end() ? nullptr : found->second.get();
 }
 
 Node* FBaseScene::CreateObject(Node* parent, FTinyXMLNode& element) {
@@ -456,13 +456,19 @@ void FBaseScene::ReplaceScene(Scene* scene) {
 }
 
 void FBaseScene::touchUpInsideAction(Ref* sender, ControlEvent) {
-    OnClick(sender);
+    if (acceptsPress()) {
+        OnClick(sender);
+    }
 }
 
 void FBaseScene::valueChangedAction(Ref* sender, ControlEvent controlEvent) {
-    OnValueChanged(sender, controlEvent);
+    if (acceptsPress()) {
+        OnValueChanged(sender, controlEvent);
+    }
 }
 
 void FBaseScene::menuItemAction(Ref* sender) {
-    OnClick(sender);
+    if (acceptsPress()) {
+        OnClick(sender);
+    }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FTinyXML.h"
+#include "engine/base/WeakRef.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Control.h"
 
@@ -36,7 +37,7 @@ public:
     bool InitFBase(bool reset);
     // Builds one element and its subtree; null when the element builds nothing.
     engine::Node* CreateObject(engine::Node* parent, FTinyXMLNode& element);
-    engine::Node* getNode(const std::string& name) const;  // null for an unknown name
+    engine::Node* getNode(const std::string& name) const;  // null for an unknown name or a node gone
 
     // Gives the node the element's size and places its box's lower-left corner at (x, y).
     static void setPosScale(engine::Node* node, const NodeBaseData& data, int mode);
@@ -45,6 +46,9 @@ public:
     static engine::Color4B Text2Color4B(const std::string& text);
 
     virtual void OnClick(engine::Ref* sender);
+    // Asked before a button's press reaches OnClick or OnValueChanged; a screen that answers
+    // false ignores the press. Every press is taken by default.
+    virtual bool acceptsPress() const { return true; }
     virtual void OnValueChanged(engine::Ref* sender, engine::ControlEvent controlEvent);
     virtual void ReplaceScene(engine::Scene* scene);  // cross-fades over 0.2 s
 
@@ -57,7 +61,7 @@ public:
 
 protected:
     FTinyXML m_Layout;
-    std::map<std::string, engine::Node*> m_ObjectMap;  // not owned: the node tree owns the nodes
+    std::map<std::string, engine::WeakRef<engine::Node>> m_ObjectMap;  // the node tree owns the nodes
 
 private:
     engine::Node* build(const NodeBaseData& data, FTinyXMLNode& element, engine::Node*& addedToParent);

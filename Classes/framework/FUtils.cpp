@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <ctime>
 #include <vector>
 
+#include "engine/base/StringFormat.h"
 #include "framework/FHttpResponse.h"
 #include "framework/lmcode/MD5.h"
 #include "host/LmCodeHelper.h"
@@ -53,13 +53,7 @@ std::string String::strConv(const std::string& text, const char* toCode, const c
 }
 
 std::string String::currentDateString() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[80];  // room for any int fields, so the format is never cut
-    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return text;
+    return engine::localDateTimeString();
 }
 
 bool String::httpResponseDataToString(const FHttpResponse* response, std::string& out) {

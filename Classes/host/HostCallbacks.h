@@ -1,13 +1,16 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "engine/base/Handler.h"
 
-// The receivers of the host's asynchronous answers: one slot per kind, filled by the bridge
-// function that starts the work and fired by the matching entry point on the engine's thread.
-// A new registration replaces the old one; an empty slot makes its entry point do nothing.
-// Slots do not own their targets: a target that goes away first calls forgetTarget(this).
+// The receivers of the host's asynchronous answers: one slot per kind, filled on the engine's
+// thread by the bridge function that starts the work. An entry point takes the slot's handler
+// when the host reports, on whatever thread that is, so the answer goes to the receiver that was
+// registered then; it calls the handler on the engine's thread. A new registration replaces the
+// old one; an empty slot, or a receiver that has gone since (handlers hold targets weakly), makes
+// the answer call nothing.
 class HostCallbacks {
 public:
     using VolumeHandler = engine::Handler<int>;
@@ -17,23 +20,21 @@ public:
 
     static HostCallbacks& getInstance();
 
-    void setVolumeHandler(VolumeHandler handler) { m_volume = std::move(handler); }
+    void setVolumeHandler(VolumeHandler handler);
     void setPlayerHandlers(PreparedHandler prepared, TimeHandler time);
-    void setSignInHandler(SignInHandler handler) { m_signIn = std::move(handler); }
-
-    void fireVolume(int volume) const { m_volume(volume); }
-    void firePrepared(int first, int second) const { m_prepared(first, second); }
-    void fireTime(int seconds) const { m_time(seconds); }
-    void fireSignIn(bool success, const std::string& first, const std::string& second) const {
-        m_signIn(success, first, second);
-    }
-
-    void forgetTarget(const engine::Ref* target);  // empties every slot aimed at it
+    void setSignInHandler(SignInHandler handler);
     void clear();
+
+    // Copies of the slots, for any thread; call them on the engine's thread only.
+    VolumeHandler volumeHandler() const;
+    PreparedHandler preparedHandler() const;
+    TimeHandler timeHandler() const;
+    SignInHandler signInHandler() const;
 
 private:
     HostCallbacks() = default;
 
+    mutable std::mutex m_mutex;  // the slots are filled on the engine's thread, read on the host's
     VolumeHandler m_volume;
     PreparedHandler m_prepared;
     TimeHandler m_time;

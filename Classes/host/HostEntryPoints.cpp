@@ -14,6 +14,13 @@ std::mutex s_hooksMutex;
 NotificationInfoProvider s_notificationInfoProvider;
 PushTokenReceiver s_pushTokenReceiver;
 
+// The hook as installed now, for any thread.
+template <class Hook>
+Hook installed(const Hook& hook) {
+    std::lock_guard<std::mutex> lock(s_hooksMutex);
+    return hook;
+}
+
 void onEngineThread(std::function<void()> task) {
     engine::Director::getInstance()->postToEngineThread(std::move(task));
 }
@@ -29,20 +36,23 @@ std::string cutAtCharacter(const std::string& text, size_t maxBytes) {
 }  // namespace
 
 void nativeGetVolume(int volume) {
-    onEngineThread([volume] { HostCallbacks::getInstance().fireVolume(volume); });
+    onEngineThread([receiver = HostCallbacks::getInstance().volumeHandler(), volume] { receiver(volume); });
 }
 
 void nativeMediaPlayerPreparedDone(int first, int second) {
-    onEngineThread([first, second] { HostCallbacks::getInstance().firePrepared(first, second); });
+    onEngineThread([receiver = HostCallbacks::getInstance().preparedHandler(), first, second] {
+        receiver(first, second);
+    });
 }
 
 void nativeMediaCurrentTime(int seconds) {
-    onEngineThread([seconds] { HostCallbacks::getInstance().fireTime(seconds); });
+    onEngineThread([receiver = HostCallbacks::getInstance().timeHandler(), seconds] { receiver(seconds); });
 }
 
 void nativeFBLoginUserData(bool success, const std::string& first, const std::string& second) {
-    onEngineThread(
-        [success, first, second] { HostCallbacks::getInstance().fireSignIn(success, first, second); });
+    onEngineThread([receiver = HostCallbacks::getInstance().signInHandler(), success, first, second] {
+        receiver(success, first, second);
+    });
 }
 
 void setNotificationInfoProvider(NotificationInfoProvider provider) {
@@ -51,11 +61,7 @@ void setNotificationInfoProvider(NotificationInfoProvider provider) {
 }
 
 std::string nativeGetNotificationInfo() {
-    NotificationInfoProvider provider;
-    {
-        std::lock_guard<std::mutex> lock(s_hooksMutex);
-        provider = s_notificationInfoProvider;
-    }
+    NotificationInfoProvider provider = installed(s_notificationInfoProvider);
     return provider ? cutAtCharacter(provider(), kNotificationInfoMaxBytes) : "";
 }
 
@@ -65,16 +71,10 @@ void setPushTokenReceiver(PushTokenReceiver receiver) {
 }
 
 void nativePushNotificationObtainDeviceToken(const std::string& token) {
-    onEngineThread([token] {
-        PushTokenReceiver receiver;
-        {
-            std::lock_guard<std::mutex> lock(s_hooksMutex);
-            receiver = s_pushTokenReceiver;
-        }
-        if (receiver) {
-            receiver(token);
-        }
-    });
+    PushTokenReceiver receiver = installed(s_pushTokenReceiver);
+    if (receiver) {
+        onEngineThread([receiver, token] { receiver(token); });
+    }
 }
 
 bool nativeWebViewShouldStartLoadWithRequest(const std::string&, int) {

@@ -5,8 +5,8 @@
 
 // The entry points through which the host answers, as plain functions: the exported JNI
 // functions call them, and the desktop host calls them directly. They may be called on any
-// thread; each hands its work to the engine's thread, where the receiver is looked up and
-// called during the next frame.
+// thread; each takes its receiver as it is called and hands the call to the engine's thread,
+// where it runs during the next frame unless the receiver has gone meanwhile.
 namespace HostEntryPoints {
 
 void nativeGetVolume(int volume);                           // fires the volume slot
@@ -22,8 +22,8 @@ using NotificationInfoProvider = std::function<std::string()>;
 void setNotificationInfoProvider(NotificationInfoProvider provider);  // empty removes it
 std::string nativeGetNotificationInfo();
 
-// Hands a push token to the receiver the push-notification component installs, on the engine's
-// thread; dropped without one.
+// Hands a push token to the receiver the push-notification component had installed when the
+// token arrived, on the engine's thread; dropped without one.
 using PushTokenReceiver = std::function<void(const std::string& token)>;
 void setPushTokenReceiver(PushTokenReceiver receiver);  // empty removes it
 void nativePushNotificationObtainDeviceToken(const std::string& token);

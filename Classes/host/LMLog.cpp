@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
+#include "engine/base/StringFormat.h"
 #include "engine/platform/FileUtils.h"
-#include "framework/FUtils.h"
 
 namespace {
 
@@ -36,6 +36,6 @@ void LMLogSaveToFile(const std::string& message) {
         size_t end = contents.find(kRecordEnd);
         contents.erase(0, end == std::string::npos ? contents.size() : end + sizeof(kRecordEnd) - 1);
     }
-    contents += FUtils::String::currentDateString() + "|" + message + kRecordEnd;
+    contents += engine::localDateTimeString() + "|" + message + kRecordEnd;
     files->writeFileAtomically(path, contents);
 }

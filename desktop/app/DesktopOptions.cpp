@@ -34,7 +34,7 @@ std::string DesktopOptions::usage() {
            "  --headless              no window; frames stay in memory (use with --script)\n"
            "  --script FILE           runs the scripted actions of FILE, then exits\n"
            "  --layout FILE           shows one layout file built by the scene builder\n"
-           "  --resources DIR         the resource root (the resources/ directory of the build's source)\n"
+           "  --resources DIR         the resource root (the build tree's resources/ directory)\n"
            "  --unpaced               steps frames as fast as possible instead of in real time\n"
            "  --link LINK             a launch link, e.g. \"cantora://open?vcode=A1&pcode=P2&act=ReLogin\"\n"
            "  --push ACTION           a push action, e.g. \"vod, 12345\"\n"

@@ -5,7 +5,7 @@
 namespace desktop {
 
 LayoutPreviewScreen* LayoutPreviewScreen::create(const std::string& layoutFile) {
-    auto* screen = engine::createAutoreleased<LayoutPreviewScreen>();
+    auto* screen = engine::create<LayoutPreviewScreen>(&LayoutPreviewScreen::init);
     if (!screen || !screen->LoadFromFile(layoutFile.c_str())) {
         return nullptr;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/base/WeakRef.h"
+
 namespace engine {
 
 void Ref::retain() {
@@ -13,7 +15,31 @@ void Ref::retain() {
 void Ref::release() {
     assert(m_referenceCount > 0);
     if (--m_referenceCount == 0) {
+        expireWeakRefs();  // weak references read null from here on, through the destructors
         delete this;
+    }
+}
+
+Ref::~Ref() {
+    expireWeakRefs();  // for an object deleted without its last release()
+}
+
+WeakRefAnchor* Ref::holdWeakRefAnchor() {
+    if (m_referenceCount == 0) {
+        return nullptr;
+    }
+    if (!m_weakRefAnchor) {
+        m_weakRefAnchor = new WeakRefAnchor();
+    }
+    m_weakRefAnchor->hold();
+    return m_weakRefAnchor;
+}
+
+void Ref::expireWeakRefs() {
+    if (m_weakRefAnchor) {
+        m_weakRefAnchor->m_objectAlive = false;
+        m_weakRefAnchor->drop();
+        m_weakRefAnchor = nullptr;
     }
 }
 

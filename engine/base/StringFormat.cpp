@@ -1,6 +1,7 @@
 #include "engine/base/StringFormat.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace engine {
 
@@ -23,6 +24,14 @@ std::string formatStringV(const char* format, va_list arguments) {
     std::string text(static_cast<size_t>(length), '\0');
     std::vsnprintf(text.data(), text.size() + 1, format, arguments);
     return text;
+}
+
+std::string localDateTimeString() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return formatString("%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 }  // namespace engine

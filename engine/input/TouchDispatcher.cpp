@@ -97,6 +97,8 @@ void TouchDispatcher::touchBegan(int id, const Point& location) {
     }
     RefPtr<Touch> touch = RefPtr<Touch>::adopt(new Touch(id, location));
     m_activeTouches[id] = touch;
+    RefPtr<Touch> outerTouch = m_touchInDispatch;
+    m_touchInDispatch = touch;
     ++m_dispatchDepth;
     for (size_t index = 0; index < m_registrations.size(); ++index) {
         Registration& registration = m_registrations[index];
@@ -117,6 +119,7 @@ void TouchDispatcher::touchBegan(int id, const Point& location) {
         }
     }
     --m_dispatchDepth;
+    m_touchInDispatch = outerTouch;
     applyPendingChanges();
 }
 
@@ -152,6 +155,8 @@ void TouchDispatcher::dispatchClaimed(int id, const Point& location, Phase phase
         m_activeTouches.erase(active);
     }
     touch->moveTo(location);
+    RefPtr<Touch> outerTouch = m_touchInDispatch;
+    m_touchInDispatch = touch;
     ++m_dispatchDepth;
     for (size_t index = 0; index < m_registrations.size(); ++index) {
         Registration& registration = m_registrations[index];
@@ -181,6 +186,7 @@ void TouchDispatcher::dispatchClaimed(int id, const Point& location, Phase phase
         }
     }
     --m_dispatchDepth;
+    m_touchInDispatch = outerTouch;
     applyPendingChanges();
 }
 

@@ -34,6 +34,10 @@ public:
     void touchCancelled(int id, const Point& location);
     void cancelAllTouches();
 
+    // The touch whose event is being handed out right now; null between events. A button that
+    // fires on a touch's end reads where that touch began.
+    const Touch* touchInDispatch() const { return m_touchInDispatch.get(); }
+
 private:
     enum class Phase { Moved, Ended, Cancelled };
     struct Registration {
@@ -55,6 +59,7 @@ private:
     std::vector<Registration> m_registrations;
     std::vector<Registration> m_pendingAdditions;
     std::map<int, RefPtr<Touch>> m_activeTouches;
+    RefPtr<Touch> m_touchInDispatch;
     unsigned m_nextOrder = 0;
     int m_dispatchDepth = 0;
     bool m_dispatchEvents = true;

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/scene/Node.h"
-
 namespace engine {
 
 Renderer::Renderer(int frameWidth, int frameHeight)
@@ -34,11 +32,7 @@ void Renderer::beginFrame(const Size& designSize) {
     m_transforms.assign(1, AffineTransform::identity());
 }
 
-void Renderer::render(Node* root, const Size& designSize) {
-    beginFrame(designSize);
-    if (root) {
-        root->visit(*this);
-    }
+void Renderer::endFrame() {
     cairo_surface_flush(m_surface);
 }
 

@@ -10,11 +10,9 @@
 
 namespace engine {
 
-class Node;
-
-// Software renderer: draws a scene tree into a Cairo image surface of the frame size.
-// While a node draws, the Cairo context is in that node's own space (design units, origin at
-// its lower left, y up), so nodes draw with plain Cairo calls.
+// Software renderer: the drawing target of a frame, a Cairo image surface of the frame size.
+// The scene tree draws itself into it (Node::renderFrame); while a node draws, the Cairo context is in that
+// node's own space (design units, origin at its lower left, y up), so nodes draw with plain Cairo calls.
 class Renderer {
 public:
     Renderer(int frameWidth, int frameHeight);
@@ -24,7 +22,7 @@ public:
 
     // Clears to black and maps the design size onto the whole frame.
     void beginFrame(const Size& designSize);
-    void render(Node* root, const Size& designSize);  // beginFrame, then visit the tree
+    void endFrame();  // finishes the frame's drawing before its pixels are read
 
     // False, with nothing pushed, for a transform that flattens the node (a scale of 0): such a
     // node shows nothing, and Cairo would otherwise stay in an error state for good.

@@ -115,8 +115,14 @@ void Director::step(float seconds) {
 }
 
 void Director::drawScene() {
-    if (m_renderer) {
-        m_renderer->render(m_runningScene.get(), getWinSize());
+    if (!m_renderer) {
+        return;
+    }
+    if (m_runningScene) {
+        m_runningScene->renderFrame(*m_renderer, getWinSize());
+    } else {
+        m_renderer->beginFrame(getWinSize());
+        m_renderer->endFrame();
     }
 }
 

@@ -16,7 +16,7 @@ KeypadDispatcher& keypadDispatcher() {
 }  // namespace
 
 Layer* Layer::create() {
-    return createAutoreleased<Layer>();
+    return engine::create<Layer>(&Layer::init);
 }
 
 bool Layer::init() {

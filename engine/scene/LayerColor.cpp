@@ -6,7 +6,7 @@
 namespace engine {
 
 LayerColor* LayerColor::create() {
-    return createAutoreleased<LayerColor>();
+    return engine::create<LayerColor>(&LayerColor::init);
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
@@ -15,13 +15,7 @@ LayerColor* LayerColor::create(const Color4B& color) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* layer = new LayerColor();
-    if (!layer->initWithColor(color, width, height)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::create<LayerColor>(&LayerColor::initWithColor, color, width, height);
 }
 
 bool LayerColor::init() {

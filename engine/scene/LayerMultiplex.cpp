@@ -3,13 +3,7 @@
 namespace engine {
 
 LayerMultiplex* LayerMultiplex::create(const std::vector<Layer*>& layers) {
-    auto* multiplex = new LayerMultiplex();
-    if (!multiplex->initWithLayers(layers)) {
-        delete multiplex;
-        return nullptr;
-    }
-    multiplex->autorelease();
-    return multiplex;
+    return engine::create<LayerMultiplex>(&LayerMultiplex::initWithLayers, layers);
 }
 
 bool LayerMultiplex::initWithLayers(const std::vector<Layer*>& layers) {

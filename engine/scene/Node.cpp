@@ -40,7 +40,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    return createAutoreleased<Node>();
+    return engine::create<Node>(&Node::init);
 }
 
 bool Node::init() {
@@ -395,6 +395,12 @@ void Node::pauseSchedulerAndActions() {
 void Node::resumeSchedulerAndActions() {
     scheduler().resumeTarget(this);
     actionManager().resumeTarget(this);
+}
+
+void Node::renderFrame(Renderer& renderer, const Size& designSize) {
+    renderer.beginFrame(designSize);
+    visit(renderer);
+    renderer.endFrame();
 }
 
 void Node::visit(Renderer& renderer) {

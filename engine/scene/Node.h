@@ -130,6 +130,7 @@ public:
     void resumeSchedulerAndActions();
 
     // Drawing
+    void renderFrame(Renderer& renderer, const Size& designSize);  // one whole frame with this node as root
     virtual void visit(Renderer& renderer);
     virtual void draw(Renderer& renderer);
     // A node that clips its subtree answers true and fills the rectangle, in its own space.

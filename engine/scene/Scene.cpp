@@ -5,7 +5,7 @@
 namespace engine {
 
 Scene* Scene::create() {
-    return createAutoreleased<Scene>();
+    return engine::create<Scene>(&Scene::init);
 }
 
 bool Scene::init() {

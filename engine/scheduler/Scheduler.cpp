@@ -22,7 +22,7 @@ struct Scheduler::Timer {
 };
 
 struct Scheduler::TargetTimers {
-    const void* target = nullptr;
+    const Ref* target = nullptr;
     bool paused = false;
     std::vector<std::unique_ptr<Timer>> timers;
 };
@@ -62,7 +62,7 @@ void Scheduler::unschedule(const HandlerKey& key) {
     removeFinished();
 }
 
-void Scheduler::unscheduleAllForTarget(const void* target) {
+void Scheduler::unscheduleAllForTarget(const Ref* target) {
     if (TargetTimers* entry = findTarget(target)) {
         for (auto& timer : entry->timers) {
             timer->removed = true;
@@ -84,19 +84,19 @@ bool Scheduler::isScheduled(const HandlerKey& key) const {
     return findTimer(key) != nullptr;
 }
 
-void Scheduler::pauseTarget(const void* target) {
+void Scheduler::pauseTarget(const Ref* target) {
     if (TargetTimers* entry = findTarget(target)) {
         entry->paused = true;
     }
 }
 
-void Scheduler::resumeTarget(const void* target) {
+void Scheduler::resumeTarget(const Ref* target) {
     if (TargetTimers* entry = findTarget(target)) {
         entry->paused = false;
     }
 }
 
-bool Scheduler::isTargetPaused(const void* target) const {
+bool Scheduler::isTargetPaused(const Ref* target) const {
     TargetTimers* entry = findTarget(target);
     return entry && entry->paused;
 }
@@ -110,6 +110,9 @@ void Scheduler::update(float dt) {
         size_t timerCount = entry->timers.size();
         for (size_t timerIndex = 0; timerIndex < timerCount && !entry->paused; ++timerIndex) {
             Timer* timer = entry->timers[timerIndex].get();
+            if (!timer->handler) {
+                timer->removed = true;  // its target went without unscheduling it
+            }
             if (timer->removed) {
                 continue;
             }
@@ -136,7 +139,7 @@ void Scheduler::update(float dt) {
     removeFinished();
 }
 
-Scheduler::TargetTimers* Scheduler::findTarget(const void* target) const {
+Scheduler::TargetTimers* Scheduler::findTarget(const Ref* target) const {
     for (const auto& entry : m_targets) {
         if (entry->target == target) {
             return entry.get();

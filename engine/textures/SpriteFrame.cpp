@@ -9,13 +9,7 @@ SpriteFrame* SpriteFrame::create(const std::string& fileName, const Rect& rect) 
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
-    auto* frame = new SpriteFrame();
-    if (!frame->initWithTexture(texture, rect)) {
-        delete frame;
-        return nullptr;
-    }
-    frame->autorelease();
-    return frame;
+    return engine::create<SpriteFrame>(&SpriteFrame::initWithTexture, texture, rect);
 }
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect) {

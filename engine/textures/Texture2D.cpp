@@ -33,13 +33,7 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
 }
 
 Texture2D* Texture2D::createWithSurface(cairo_surface_t* surface) {
-    auto* texture = new Texture2D();
-    if (!texture->initWithSurface(surface)) {
-        delete texture;
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return engine::create<Texture2D>(&Texture2D::initWithSurface, surface);
 }
 
 bool Texture2D::initWithSurface(cairo_surface_t* surface) {

@@ -19,13 +19,7 @@ constexpr float kTitleMarginV = 12;
 }  // namespace
 
 ControlButton* ControlButton::create(Label* title, Scale9Sprite* background) {
-    auto* button = new ControlButton();
-    if (!button->initWithLabelAndBackgroundSprite(title, background)) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return engine::create<ControlButton>(&ControlButton::initWithLabelAndBackgroundSprite, title, background);
 }
 
 ControlButton* ControlButton::create(Scale9Sprite* background) {

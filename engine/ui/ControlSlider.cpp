@@ -16,13 +16,7 @@ ControlSlider* ControlSlider::create(const std::string& backgroundFile, const st
 }
 
 ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprite* thumb) {
-    auto* slider = new ControlSlider();
-    if (!slider->initWithSprites(background, progress, thumb)) {
-        delete slider;
-        return nullptr;
-    }
-    slider->autorelease();
-    return slider;
+    return engine::create<ControlSlider>(&ControlSlider::initWithSprites, background, progress, thumb);
 }
 
 bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb) {

@@ -50,12 +50,10 @@ EditBox::~EditBox() {
 
 EditBox* EditBox::create(const Size& size, Scale9Sprite* normalBackground, Scale9Sprite* pressedBackground,
                          Scale9Sprite* disabledBackground) {
-    auto* box = new EditBox();
-    if (!box->initWithSizeAndBackgroundSprite(size, normalBackground)) {
-        delete box;
+    auto* box = engine::create<EditBox>(&EditBox::initWithSizeAndBackgroundSprite, size, normalBackground);
+    if (!box) {
         return nullptr;
     }
-    box->autorelease();
     if (pressedBackground) {
         box->setBackgroundSpriteForState(pressedBackground, ControlState::Highlighted);
     }

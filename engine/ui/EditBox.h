@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/WeakRef.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 
@@ -69,8 +70,8 @@ public:
     EditBoxInputFlag getInputFlag() const { return m_inputFlag; }
     void setReturnType(KeyboardReturnType type) { m_returnType = type; }
     KeyboardReturnType getReturnType() const { return m_returnType; }
-    void setDelegate(EditBoxDelegate* delegate) { m_delegate = delegate; }
-    EditBoxDelegate* getDelegate() const { return m_delegate; }
+    void setDelegate(EditBoxDelegate* delegate) { m_delegate = delegate; }  // an engine object
+    EditBoxDelegate* getDelegate() const { return m_delegate.get(); }
     // What the box shows: the text (dots for a password), or the placeholder when empty.
     const Label* getDisplayLabel() const { return m_displayLabel.get(); }
 
@@ -102,7 +103,7 @@ private:
     EditBoxInputMode m_inputMode = EditBoxInputMode::SingleLine;
     EditBoxInputFlag m_inputFlag = EditBoxInputFlag::InitialCapsAllCharacters;
     KeyboardReturnType m_returnType = KeyboardReturnType::Default;
-    EditBoxDelegate* m_delegate = nullptr;  // not owned: the delegate outlives the box
+    WeakRef<EditBoxDelegate> m_delegate;
 };
 
 }  // namespace engine

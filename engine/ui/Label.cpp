@@ -81,7 +81,7 @@ Label::~Label() {
 }
 
 Label* Label::create() {
-    return createAutoreleased<Label>();
+    return engine::create<Label>(&Label::init);
 }
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
@@ -90,13 +90,8 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
                      const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto* label = new Label();
-    if (!label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return engine::create<Label>(&Label::initWithString, text, fontName, fontSize, dimensions, hAlignment,
+                                 vAlignment);
 }
 
 bool Label::init() {

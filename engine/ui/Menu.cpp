@@ -9,13 +9,7 @@ Menu* Menu::create() {
 }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
-    auto* menu = new Menu();
-    if (!menu->initWithItems(items)) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return engine::create<Menu>(&Menu::initWithItems, items);
 }
 
 bool Menu::init() {

@@ -7,7 +7,7 @@ MenuItem::MenuItem() {
 }
 
 MenuItem* MenuItem::create(const Handler<Ref*>& handler) {
-    auto* item = createAutoreleased<MenuItem>();
+    auto* item = engine::create<MenuItem>(&MenuItem::init);
     item->setHandler(handler);
     return item;
 }

@@ -18,13 +18,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
                                      const std::string& disabledImage, const Handler<Ref*>& handler) {
-    auto* item = new MenuItemImage();
-    if (!item->initWithFiles(normalImage, selectedImage, disabledImage, handler)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::create<MenuItemImage>(&MenuItemImage::initWithFiles, normalImage, selectedImage,
+                                         disabledImage, handler);
 }
 
 bool MenuItemImage::initWithFiles(const std::string& normalImage, const std::string& selectedImage,

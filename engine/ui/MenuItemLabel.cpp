@@ -12,13 +12,7 @@ constexpr float kSelectedZoom = 1.2f;
 }  // namespace
 
 MenuItemLabel* MenuItemLabel::create(Label* label, const Handler<Ref*>& handler) {
-    auto* item = new MenuItemLabel();
-    if (!item->initWithLabel(label, handler)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::create<MenuItemLabel>(&MenuItemLabel::initWithLabel, label, handler);
 }
 
 bool MenuItemLabel::initWithLabel(Label* label, const Handler<Ref*>& handler) {

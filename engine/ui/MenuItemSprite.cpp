@@ -8,13 +8,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, c
 
 MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, Node* disabledImage,
                                        const Handler<Ref*>& handler) {
-    auto* item = new MenuItemSprite();
-    if (!item->initWithImages(normalImage, selectedImage, disabledImage, handler)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::create<MenuItemSprite>(&MenuItemSprite::initWithImages, normalImage, selectedImage,
+                                          disabledImage, handler);
 }
 
 bool MenuItemSprite::initWithImages(Node* normalImage, Node* selectedImage, Node* disabledImage,

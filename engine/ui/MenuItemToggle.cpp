@@ -3,13 +3,7 @@
 namespace engine {
 
 MenuItemToggle* MenuItemToggle::create(const std::vector<MenuItem*>& items, const Handler<Ref*>& handler) {
-    auto* toggle = new MenuItemToggle();
-    if (!toggle->initWithItems(items, handler)) {
-        delete toggle;
-        return nullptr;
-    }
-    toggle->autorelease();
-    return toggle;
+    return engine::create<MenuItemToggle>(&MenuItemToggle::initWithItems, items, handler);
 }
 
 bool MenuItemToggle::initWithItems(const std::vector<MenuItem*>& items, const Handler<Ref*>& handler) {

@@ -11,17 +11,6 @@
 namespace engine {
 namespace {
 
-template <class Initialise>
-Scale9Sprite* createScale9(Initialise initialise) {
-    auto* sprite = new Scale9Sprite();
-    if (!initialise(*sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
 // The three lengths of one axis: the caps keep their length while the middle takes the rest;
 // when the target is shorter than both caps, the caps share it in proportion.
 struct AxisCut {
@@ -40,7 +29,7 @@ AxisCut stretch(const AxisCut& source, float target) {
 }  // namespace
 
 Scale9Sprite* Scale9Sprite::create() {
-    return createAutoreleased<Scale9Sprite>();
+    return engine::create<Scale9Sprite>(&Scale9Sprite::init);
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& fileName) {
@@ -52,17 +41,18 @@ Scale9Sprite* Scale9Sprite::create(const std::string& fileName, const Rect& rect
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& fileName, const Rect& rect, const Rect& capInsets) {
-    return createScale9([&](Scale9Sprite& sprite) { return sprite.initWithFile(fileName, rect, capInsets); });
+    return engine::create<Scale9Sprite>(
+        [&](Scale9Sprite& sprite) { return sprite.initWithFile(fileName, rect, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithTexture(Texture2D* texture, const Rect& rect, const Rect& capInsets) {
-    return createScale9(
+    return engine::create<Scale9Sprite>(
         [&](Scale9Sprite& sprite) { return sprite.initWithTexture(texture, rect, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithBatchNode(SpriteBatchNode* batch, const Rect& rect,
                                                 const Rect& capInsets) {
-    return createScale9(
+    return engine::create<Scale9Sprite>(
         [&](Scale9Sprite& sprite) { return sprite.initWithBatchNode(batch, rect, capInsets); });
 }
 

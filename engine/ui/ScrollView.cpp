@@ -59,17 +59,11 @@ ScrollView::~ScrollView() {
 }
 
 ScrollView* ScrollView::create() {
-    return createAutoreleased<ScrollView>();
+    return engine::create<ScrollView>(&ScrollView::init);
 }
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
-    auto* view = new ScrollView();
-    if (!view->initWithViewSize(viewSize, container)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return engine::create<ScrollView>(&ScrollView::initWithViewSize, viewSize, container);
 }
 
 bool ScrollView::init() {

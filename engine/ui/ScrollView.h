@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/WeakRef.h"
 #include "engine/scene/Layer.h"
 #include "engine/scheduler/Action.h"
 
@@ -70,8 +71,8 @@ public:
     bool isBounceable() const { return m_bounceable; }
     void setClippingToBounds(bool clipping) { m_clippingToBounds = clipping; }
     bool isClippingToBounds() const { return m_clippingToBounds; }
-    void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
-    ScrollViewDelegate* getDelegate() const { return m_delegate; }
+    void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }  // an engine object
+    ScrollViewDelegate* getDelegate() const { return m_delegate.get(); }
 
     // A finger is on the view / it has moved far enough to count as a drag rather than a tap.
     bool isDragging() const { return m_dragging; }
@@ -116,7 +117,7 @@ private:
     ScrollViewDirection m_direction = ScrollViewDirection::Both;
     bool m_bounceable = true;
     bool m_clippingToBounds = true;
-    ScrollViewDelegate* m_delegate = nullptr;  // not owned: the delegate outlives the view
+    WeakRef<ScrollViewDelegate> m_delegate;
 
     int m_touchId = -1;      // the one touch being tracked
     Point m_touchPoint;      // its last location, in the view's space

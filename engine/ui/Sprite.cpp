@@ -7,17 +7,6 @@
 namespace engine {
 namespace {
 
-template <class Initialise>
-Sprite* createSprite(Initialise initialise) {
-    auto* sprite = new Sprite();
-    if (!initialise(*sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
 Rect wholeTexture(const Texture2D& texture) {
     return Rect(Point(), texture.getContentSize());
 }
@@ -25,27 +14,27 @@ Rect wholeTexture(const Texture2D& texture) {
 }  // namespace
 
 Sprite* Sprite::create() {
-    return createAutoreleased<Sprite>();
+    return engine::create<Sprite>(&Sprite::init);
 }
 
 Sprite* Sprite::create(const std::string& fileName) {
-    return createSprite([&](Sprite& sprite) { return sprite.initWithFile(fileName); });
+    return engine::create<Sprite>([&](Sprite& sprite) { return sprite.initWithFile(fileName); });
 }
 
 Sprite* Sprite::create(const std::string& fileName, const Rect& rect) {
-    return createSprite([&](Sprite& sprite) { return sprite.initWithFile(fileName, rect); });
+    return engine::create<Sprite>([&](Sprite& sprite) { return sprite.initWithFile(fileName, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return createSprite([&](Sprite& sprite) { return sprite.initWithTexture(texture); });
+    return engine::create<Sprite>([&](Sprite& sprite) { return sprite.initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    return createSprite([&](Sprite& sprite) { return sprite.initWithTexture(texture, rect); });
+    return engine::create<Sprite>([&](Sprite& sprite) { return sprite.initWithTexture(texture, rect); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return createSprite([&](Sprite& sprite) { return sprite.initWithSpriteFrame(frame); });
+    return engine::create<Sprite>([&](Sprite& sprite) { return sprite.initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {

@@ -3,27 +3,15 @@
 #include "engine/textures/TextureCache.h"
 
 namespace engine {
-namespace {
-
-template <class Initialise>
-SpriteBatchNode* createBatch(Initialise initialise) {
-    auto* batch = new SpriteBatchNode();
-    if (!initialise(*batch)) {
-        delete batch;
-        return nullptr;
-    }
-    batch->autorelease();
-    return batch;
-}
-
-}  // namespace
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& fileName, unsigned capacity) {
-    return createBatch([&](SpriteBatchNode& batch) { return batch.initWithFile(fileName, capacity); });
+    return engine::create<SpriteBatchNode>(
+        [&](SpriteBatchNode& batch) { return batch.initWithFile(fileName, capacity); });
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {
-    return createBatch([&](SpriteBatchNode& batch) { return batch.initWithTexture(texture, capacity); });
+    return engine::create<SpriteBatchNode>(
+        [&](SpriteBatchNode& batch) { return batch.initWithTexture(texture, capacity); });
 }
 
 bool SpriteBatchNode::initWithFile(const std::string& fileName, unsigned capacity) {

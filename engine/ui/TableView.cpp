@@ -12,12 +12,10 @@ bool scrollsHorizontally(ScrollViewDirection direction) {
 }  // namespace
 
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize, Node* container) {
-    auto* table = new TableView();
-    if (!table->initWithViewSize(viewSize, container)) {
-        delete table;
+    auto* table = engine::create<TableView>(&TableView::initWithViewSize, viewSize, container);
+    if (!table) {
         return nullptr;
     }
-    table->autorelease();
     table->setDataSource(dataSource);
     table->updateCellPositions();
     table->updateContentSize();
@@ -127,7 +125,8 @@ void TableView::onTouchEnded(Touch* touch) {
         return;
     }
     m_tableDelegate->tableCellUnhighlight(this, cell);
-    if (cell->boundingBox().containsPoint(getContainer()->convertToNodeSpace(touch->getLocation()))) {
+    if (m_tableDelegate &&
+        cell->boundingBox().containsPoint(getContainer()->convertToNodeSpace(touch->getLocation()))) {
         m_tableDelegate->tableCellTouched(this, cell);
     }
 }

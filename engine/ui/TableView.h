@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/WeakRef.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableViewCell.h"
 
@@ -53,11 +54,12 @@ public:
     bool initWithViewSize(const Size& viewSize, Node* container = nullptr);
     const char* typeName() const override { return "TableView"; }
 
+    // The data source and the delegate are engine objects, held weakly.
     void setDataSource(TableViewDataSource* dataSource) { m_dataSource = dataSource; }
-    TableViewDataSource* getDataSource() const { return m_dataSource; }
+    TableViewDataSource* getDataSource() const { return m_dataSource.get(); }
     // The delegate also receives the scroll view notifications.
     void setDelegate(TableViewDelegate* delegate);
-    TableViewDelegate* getDelegate() const { return m_tableDelegate; }
+    TableViewDelegate* getDelegate() const { return m_tableDelegate.get(); }
     void setVerticalFillOrder(TableViewFillOrder order);  // reloads a table that shows cells
     TableViewFillOrder getVerticalFillOrder() const { return m_fillOrder; }
 
@@ -99,8 +101,8 @@ private:
     void clearTouchedCell();
     std::vector<RefPtr<TableViewCell>>::const_iterator findUsed(unsigned idx) const;
 
-    TableViewDataSource* m_dataSource = nullptr;   // not owned: the data source outlives the table
-    TableViewDelegate* m_tableDelegate = nullptr;  // not owned, likewise
+    WeakRef<TableViewDataSource> m_dataSource;
+    WeakRef<TableViewDelegate> m_tableDelegate;
     TableViewFillOrder m_fillOrder = TableViewFillOrder::TopDown;
     ScrollViewDirection m_offsetDirection = ScrollViewDirection::None;  // the offset was last reset for it
 

@@ -3,7 +3,7 @@
 namespace engine {
 
 TableViewCell* TableViewCell::create() {
-    return createAutoreleased<TableViewCell>();
+    return engine::create<TableViewCell>(&TableViewCell::init);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "db/SqliteDatabase.h"
 #include "db/SqliteTransaction.h"
+#include "engine/base/Utf8.h"
 
 namespace service {
 
@@ -22,6 +23,24 @@ const char* const kSuccess = "0000000";
 AccountOutcome outcome(const char* code, const char* message) {
     return AccountOutcome{code, message, {}};
 }
+
+const AccountOutcome kInvalidDevice{"0001005", "Invalid Parameter", {}};
+
+// The user agent as a device keeps it; none when it is not text.
+std::optional<std::string> storedUserAgent(const std::string& userAgent) {
+    if (!engine::isWellFormedUtf8(userAgent)) {
+        return std::nullopt;
+    }
+    if (userAgent.size() <= AccountStore::kMaxUserAgentBytes) {
+        return userAgent;
+    }
+    return userAgent.substr(0, engine::utf8CharacterStart(userAgent, AccountStore::kMaxUserAgentBytes));
+}
+
+const char* const kAccountOfName =
+    "SELECT e.email, e.user_id, e.password_hash, e.active, u.blacklisted FROM email_accounts e "
+    "JOIN users u ON u.id = e.user_id WHERE e.email = ?1 OR e.user_id = "
+    "(SELECT user_id FROM phone_numbers WHERE number = ?1)";
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -83,7 +102,9 @@ void AccountStore::createSchema(SqliteDatabase& db) {
         CREATE INDEX IF NOT EXISTS devices_by_user_agent ON devices (user_agent);
         CREATE TABLE IF NOT EXISTS sessions (
             cuid TEXT PRIMARY KEY, user_id INTEGER REFERENCES users(id),
-            device_id INTEGER NOT NULL REFERENCES devices(id), account_type TEXT NOT NULL, created INTEGER NOT NULL);
+            device_id INTEGER NOT NULL REFERENCES devices(id), account_type TEXT NOT NULL, created INTEGER NOT NULL,
+            last_used INTEGER NOT NULL DEFAULT 0);
+        CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id);
         CREATE TABLE IF NOT EXISTS tokens (
             token TEXT PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id), purpose TEXT NOT NULL,
             expires INTEGER NOT NULL);
@@ -91,6 +112,25 @@ void AccountStore::createSchema(SqliteDatabase& db) {
             id INTEGER PRIMARY KEY, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL,
             created INTEGER NOT NULL);
     )sql");
+}
+
+void AccountStore::upgradeSchema(SqliteDatabase& db) {
+    SqliteTransaction transaction(db);
+    SqliteStatement column =
+        db.prepare("SELECT COUNT(*) FROM pragma_table_info('sessions') WHERE name = 'last_used'");
+    column.step();
+    if (column.integer(0) != 0) {
+        return;
+    }
+    db.execute(
+        "ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;"
+        "UPDATE sessions SET last_used = created;"
+        "CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id);");
+    transaction.commit();
+}
+
+void AccountStore::setSessionIdleLimit(int64_t seconds) {
+    m_sessionIdleSeconds = seconds;
 }
 
 void AccountStore::addSampleAccounts() {
@@ -136,6 +176,10 @@ AccountOutcome AccountStore::signInWithEmail(const std::string& account, const s
     if (name.empty() || password.empty()) {
         return outcome("0001004", "Missing Parameter");
     }
+    std::optional<std::string> agent = storedUserAgent(userAgent);
+    if (!agent) {
+        return kInvalidDevice;
+    }
     struct Account {
         std::string email;
         int64_t userId;
@@ -145,10 +189,7 @@ AccountOutcome AccountStore::signInWithEmail(const std::string& account, const s
     };
     std::optional<Account> found;
     {
-        SqliteStatement select = m_db.prepare(
-            "SELECT e.email, e.user_id, e.password_hash, e.active, u.blacklisted FROM email_accounts e "
-            "JOIN users u ON u.id = e.user_id WHERE e.email = ?1 OR e.user_id = "
-            "(SELECT user_id FROM phone_numbers WHERE number = ?1)");
+        SqliteStatement select = m_db.prepare(kAccountOfName);
         select.bind(1, name);
         if (select.step()) {
             found = Account{select.text(0), select.integer(1), select.text(2), select.integer(3) != 0,
@@ -171,7 +212,7 @@ AccountOutcome AccountStore::signInWithEmail(const std::string& account, const s
         return outcome("0071003", "Account Not Activated");
     }
     SqliteTransaction transaction(m_db);
-    SessionGrant grant = openSession(found->userId, deviceForUserAgent(userAgent), "01", found->email);
+    SessionGrant grant = openSession(found->userId, deviceForUserAgent(*agent), "01", found->email);
     transaction.commit();
     return AccountOutcome{kSuccess, "Success", grant};
 }
@@ -181,6 +222,10 @@ AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialU
                                                       const std::string& userAgent) {
     if (socialUserId.empty() || socialEmail.empty()) {
         return outcome("0001004", "Missing Parameter");
+    }
+    std::optional<std::string> agent = storedUserAgent(userAgent);
+    if (!agent) {
+        return kInvalidDevice;
     }
     SqliteTransaction transaction(m_db);
     SqliteStatement select =
@@ -216,7 +261,7 @@ AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialU
         transaction.commit();  // the identity stays joined to its account
         return outcome("0071004", "Account Blacklisted");
     }
-    SessionGrant grant = openSession(userId, deviceForUserAgent(userAgent), "02", email);
+    SessionGrant grant = openSession(userId, deviceForUserAgent(*agent), "02", email);
     transaction.commit();
     return AccountOutcome{resultCode, "Success", grant};
 }
@@ -225,8 +270,12 @@ AccountOutcome AccountStore::signInAsGuest(const std::string& imei, const std::s
     if (imei.empty()) {
         return outcome("0001004", "Missing Parameter");
     }
+    std::optional<std::string> agent = storedUserAgent(userAgent);
+    if (!agent || imei.size() > kMaxImeiBytes || !engine::isWellFormedUtf8(imei)) {
+        return kInvalidDevice;
+    }
     SqliteTransaction transaction(m_db);
-    SessionGrant grant = openSession(std::nullopt, deviceForImei(imei, userAgent), "00", "");
+    SessionGrant grant = openSession(std::nullopt, deviceForImei(imei, *agent), "00", "");
     transaction.commit();
     return AccountOutcome{kSuccess, "Success", grant};
 }
@@ -254,7 +303,7 @@ AccountOutcome AccountStore::createAccount(const std::string& account, const std
     std::string passwordHash = hashPassword(password);  // before the transaction: it takes a while
     SqliteTransaction transaction(m_db);
     SqliteStatement device = m_db.prepare("SELECT 1 FROM devices WHERE user_agent = ?1");
-    device.bind(1, userAgent);
+    device.bind(1, storedUserAgent(userAgent).value_or(std::string()));
     if (userAgent.empty() || !device.step()) {
         return outcome("0001005", "Invalid Parameter(auth.error.notfound.imei");
     }
@@ -315,6 +364,7 @@ AccountOutcome AccountStore::activate(const std::string& token) {
     std::optional<int64_t> userId = redeemToken(token, "activate");
     if (userId) {
         m_db.prepare("UPDATE email_accounts SET active = 1 WHERE user_id = ?1").bind(1, *userId).run();
+        endSessionsOf(*userId);
     }
     transaction.commit();  // a spent or expired token is gone either way
     if (!userId) {
@@ -338,6 +388,8 @@ AccountOutcome AccountStore::resetPassword(const std::string& token, const std::
             .bind(1, passwordHash)
             .bind(2, *userId)
             .run();
+        // Whoever signed in with the old password is signed out.
+        endSessionsOf(*userId);
     }
     transaction.commit();  // a spent or expired token is gone either way
     if (!userId) {
@@ -347,16 +399,51 @@ AccountOutcome AccountStore::resetPassword(const std::string& token, const std::
 }
 
 std::optional<SessionInfo> AccountStore::session(const std::string& cuid) {
-    SqliteStatement select = m_db.prepare("SELECT user_id FROM sessions WHERE cuid = ?1");
-    select.bind(1, cuid);
-    if (cuid.empty() || !select.step()) {
+    if (cuid.empty()) {
         return std::nullopt;
     }
     SessionInfo info;
-    if (!select.isNull(0)) {
-        info.userId = select.integer(0);
+    int64_t lastUsed = 0;
+    {
+        SqliteStatement select = m_db.prepare("SELECT user_id, last_used FROM sessions WHERE cuid = ?1");
+        select.bind(1, cuid);
+        if (!select.step()) {
+            return std::nullopt;
+        }
+        if (!select.isNull(0)) {
+            info.userId = select.integer(0);
+        }
+        lastUsed = select.integer(1);
+    }  // the read ends here: a write transaction must not start on this read's older snapshot
+    int64_t now = m_clock() / 1000;
+    int64_t idle = now - lastUsed;
+    bool expired = idle > m_sessionIdleSeconds;
+    // The time of use is written back only now and then, so that most uses of a session only read.
+    if (!expired && idle < std::min<int64_t>(3600, m_sessionIdleSeconds / 24)) {
+        return info;
+    }
+    SqliteTransaction transaction(m_db);
+    if (expired) {
+        m_db.prepare("DELETE FROM sessions WHERE cuid = ?1").bind(1, cuid).run();
+    } else {
+        m_db.prepare("UPDATE sessions SET last_used = ?1 WHERE cuid = ?2").bind(1, now).bind(2, cuid).run();
+    }
+    // A session ended by another request since the read (a password reset, say) is not used.
+    bool stillOpen = !expired && m_db.changes() > 0;
+    transaction.commit();
+    if (!stillOpen) {
+        return std::nullopt;
     }
     return info;
+}
+
+std::optional<int64_t> AccountStore::userOfAccount(const std::string& account) {
+    SqliteStatement select = m_db.prepare(kAccountOfName);
+    select.bind(1, lowercase(account));
+    if (account.empty() || !select.step()) {
+        return std::nullopt;
+    }
+    return select.integer(1);
 }
 
 std::vector<OutboxMail> AccountStore::outbox() {
@@ -435,7 +522,8 @@ SessionGrant AccountStore::openSession(std::optional<int64_t> userId, const Devi
                                        const std::string& accountType, const std::string& email) {
     SessionGrant grant{randomHex(16), device.id, device.code, accountType, email};
     SqliteStatement insert = m_db.prepare(
-        "INSERT INTO sessions (cuid, user_id, device_id, account_type, created) VALUES (?1, ?2, ?3, ?4, ?5)");
+        "INSERT INTO sessions (cuid, user_id, device_id, account_type, created, last_used) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
     insert.bind(1, grant.cuid);
     if (userId) {
         insert.bind(2, *userId);
@@ -444,6 +532,10 @@ SessionGrant AccountStore::openSession(std::optional<int64_t> userId, const Devi
     }
     insert.bind(3, device.id).bind(4, accountType).bind(5, m_clock() / 1000).run();
     return grant;
+}
+
+void AccountStore::endSessionsOf(int64_t userId) {
+    m_db.prepare("DELETE FROM sessions WHERE user_id = ?1").bind(1, userId).run();
 }
 
 std::string AccountStore::issueToken(int64_t userId, const std::string& purpose) {

@@ -40,16 +40,27 @@ struct OutboxMail {
 
 // Accounts, devices, sessions and the mail outbox. Passwords are kept only as salted Argon2id hashes
 // (libsodium's crypto_pwhash_str); mails are written to the outbox table and never sent. Each
-// operation that writes is one transaction; hashing a password happens outside any transaction.
+// operation that writes is one transaction; hashing a password happens outside any transaction. A
+// session ends when it has not been used for the idle limit, and all sessions of an account end when
+// its password is reset or it is activated.
 class AccountStore {
 public:
     static constexpr int64_t kChannelServiceId = 1;
     static constexpr int kMinPasswordLength = 4;
     static constexpr int kMaxPasswordLength = 64;
+    // Stored device fields are bounded: a longer user agent is kept cut to this many bytes (at a
+    // character boundary), a longer device id is refused.
+    static constexpr std::size_t kMaxUserAgentBytes = 512;
+    static constexpr std::size_t kMaxImeiBytes = 64;
 
     AccountStore(SqliteDatabase& db, Clock clock);
 
+    static constexpr int64_t kDefaultSessionIdleSeconds = 30 * 24 * 3600;
+
     static void createSchema(SqliteDatabase& db);
+    static void upgradeSchema(SqliteDatabase& db);  // brings a data directory made by an older service up
+    void setSessionIdleLimit(int64_t seconds);
+    int64_t sessionIdleLimit() const { return m_sessionIdleSeconds; }
     void addSampleAccounts();  // the accounts the README lists; once, when the data directory is new
 
     AccountOutcome signInWithEmail(const std::string& account, const std::string& password,
@@ -65,7 +76,8 @@ public:
     AccountOutcome activate(const std::string& token);
     AccountOutcome resetPassword(const std::string& token, const std::string& newPassword);
 
-    std::optional<SessionInfo> session(const std::string& cuid);
+    std::optional<SessionInfo> session(const std::string& cuid);       // none for an unknown or idle session
+    std::optional<int64_t> userOfAccount(const std::string& account);  // by e-mail address or phone number
     std::vector<OutboxMail> outbox();
 
     static bool isEmailAddress(const std::string& account);
@@ -83,6 +95,7 @@ private:
     Device addDevice(const std::string& imei, const std::string& userAgent);
     SessionGrant openSession(std::optional<int64_t> userId, const Device& device,
                              const std::string& accountType, const std::string& email);
+    void endSessionsOf(int64_t userId);
     std::string issueToken(int64_t userId, const std::string& purpose);
     std::optional<int64_t> redeemToken(const std::string& token, const std::string& purpose);
     void writeMail(const std::string& recipient, const std::string& subject, const std::string& body);
@@ -92,6 +105,7 @@ private:
 
     SqliteDatabase& m_db;  // owned by the server, outlives the store
     Clock m_clock;
+    int64_t m_sessionIdleSeconds = kDefaultSessionIdleSeconds;
 };
 
 }  // namespace service

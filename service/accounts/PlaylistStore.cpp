@@ -4,6 +4,7 @@
 
 #include "db/SqliteDatabase.h"
 #include "db/SqliteTransaction.h"
+#include "engine/base/Utf8.h"
 
 namespace service {
 
@@ -41,7 +42,7 @@ PlaylistStore::CreateResult PlaylistStore::create(int64_t userId, const std::str
                                                   const std::string& description) {
     SqliteTransaction transaction(m_db);
     std::vector<PlaylistRecord> existing = playlists(userId);
-    if (!isAcceptableName(name) || description.size() > kMaxNameBytes) {
+    if (!isAcceptableName(name) || !isAcceptableText(description)) {
         return CreateResult::Failure;
     }
     for (const PlaylistRecord& list : existing) {
@@ -64,8 +65,14 @@ PlaylistStore::CreateResult PlaylistStore::create(int64_t userId, const std::str
 bool PlaylistStore::rename(int64_t userId, int64_t playlistId, const std::string& name,
                            const std::string& description) {
     SqliteTransaction transaction(m_db);
-    if (!isAcceptableName(name) || description.size() > kMaxNameBytes || !owns(userId, playlistId)) {
+    if (!isAcceptableName(name) || !isAcceptableText(description) || !owns(userId, playlistId)) {
         return false;
+    }
+    // The default playlist keeps its name, and no two playlists share one, as creation also requires.
+    for (const PlaylistRecord& list : playlists(userId)) {
+        if ((list.id == playlistId && list.isDefault) || (list.id != playlistId && list.name == name)) {
+            return false;
+        }
     }
     m_db.prepare("UPDATE playlists SET name = ?1, description = ?2 WHERE id = ?3")
         .bind(1, name)
@@ -175,7 +182,11 @@ bool PlaylistStore::owns(int64_t userId, int64_t playlistId) {
 }
 
 bool PlaylistStore::isAcceptableName(const std::string& name) {
-    return name.find_first_not_of(" \t\r\n") != std::string::npos && name.size() <= kMaxNameBytes;
+    return name.find_first_not_of(" \t\r\n") != std::string::npos && isAcceptableText(name);
+}
+
+bool PlaylistStore::isAcceptableText(const std::string& text) {
+    return text.size() <= kMaxNameBytes && engine::isWellFormedUtf8(text);
 }
 
 }  // namespace service

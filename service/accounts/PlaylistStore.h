@@ -18,9 +18,9 @@ struct PlaylistRecord {
 };
 
 // The named playlists of each user. Every user has a default playlist, made on first use, that
-// cannot be deleted; a user holds at most kMaxListCount playlists of at most kMaxSongsPerList songs.
-// Each operation is one transaction, so that its checks still hold when it writes; one that fails
-// changes nothing.
+// cannot be deleted or renamed; a user holds at most kMaxListCount playlists of at most
+// kMaxSongsPerList songs, each with its own name. Each operation is one transaction, so that its
+// checks still hold when it writes; one that fails changes nothing.
 class PlaylistStore {
 public:
     static constexpr int kMaxListCount = 10;
@@ -50,7 +50,8 @@ public:
 private:
     void ensureDefault(int64_t userId);
     bool owns(int64_t userId, int64_t playlistId);
-    static bool isAcceptableName(const std::string& name);
+    static bool isAcceptableName(const std::string& name);  // not blank, and acceptable text
+    static bool isAcceptableText(const std::string& text);  // UTF-8 of at most kMaxNameBytes
 
     SqliteDatabase& m_db;  // owned by the server, outlives the store
 };

@@ -59,7 +59,12 @@ std::string AccountApi::precheck(const QueryParams& query, const std::string& op
     return std::string();
 }
 
-ApiAnswer AccountApi::login(const QueryParams& query) {
+std::string AccountApi::accountSubject(const std::string& account) {
+    std::optional<int64_t> userId = m_accounts.userOfAccount(account);
+    return userId ? "user " + std::to_string(*userId) : account;
+}
+
+ApiAnswer AccountApi::login(const QueryParams& query, const std::string& clientAddress) {
     std::string account = query.get("account");
     std::string password = query.get("password");
     std::string socialUserId = query.get("fbuserid");
@@ -67,12 +72,18 @@ ApiAnswer AccountApi::login(const QueryParams& query) {
     std::string userAgent = query.get("useragent");
     bool credentialForm =
         query.has("account") || query.has("password") || query.has("fbuserid") || query.has("fbemail");
-    std::string subject = !account.empty()        ? account
+    bool guest = !credentialForm;
+    std::string subject = !account.empty()        ? accountSubject(account)
                           : !socialUserId.empty() ? socialUserId
                                                   : query.get("imei");
     std::string refusal = precheck(query, "login", subject);
     if (!refusal.empty()) {
         return answerOf(refusalOf(refusal));
+    }
+    // Every guest sign-in adds a device and a session: a client cannot make new ones without end by
+    // naming a new device each time.
+    if (guest && !m_limiter.allow("guest:" + clientAddress)) {
+        return answerOf(refusalOf(kTooManyRequests));
     }
     if (!account.empty() && !password.empty()) {
         return answerOf(m_accounts.signInWithEmail(account, password, userAgent));
@@ -88,7 +99,7 @@ ApiAnswer AccountApi::login(const QueryParams& query) {
 }
 
 ApiAnswer AccountApi::create(const QueryParams& query, const std::string& linkBase) {
-    std::string refusal = precheck(query, "create", query.get("account"));
+    std::string refusal = precheck(query, "create", accountSubject(query.get("account")));
     if (!refusal.empty()) {
         return answerOf(refusalOf(refusal));
     }
@@ -97,7 +108,7 @@ ApiAnswer AccountApi::create(const QueryParams& query, const std::string& linkBa
 }
 
 ApiAnswer AccountApi::forgotPassword(const QueryParams& query, const std::string& linkBase) {
-    std::string refusal = precheck(query, "forgotpassword", query.get("account"));
+    std::string refusal = precheck(query, "forgotpassword", accountSubject(query.get("account")));
     if (!refusal.empty()) {
         return answerOf(refusalOf(refusal));
     }
@@ -105,22 +116,28 @@ ApiAnswer AccountApi::forgotPassword(const QueryParams& query, const std::string
 }
 
 ApiAnswer AccountApi::lostActivateMail(const QueryParams& query, const std::string& linkBase) {
-    std::string refusal = precheck(query, "lostactivatemail", query.get("account"));
+    std::string refusal = precheck(query, "lostactivatemail", accountSubject(query.get("account")));
     if (!refusal.empty()) {
         return answerOf(refusalOf(refusal));
     }
     return answerOf(m_accounts.resendActivation(query.get("account"), linkBase));
 }
 
-ApiAnswer AccountApi::activate(const QueryParams& query) {
-    if (!m_limiter.allow("activate:")) {
+ApiAnswer AccountApi::activate(const QueryParams& query, const std::string& clientAddress) {
+    if (!m_limiter.allow("activate:" + clientAddress)) {
         return answerOf(refusalOf(kTooManyRequests));
     }
     return answerOf(m_accounts.activate(query.get("token")));
 }
 
-ApiAnswer AccountApi::resetPassword(const QueryParams& query) {
-    if (!m_limiter.allow("resetpassword:")) {
+ApiAnswer AccountApi::failure() {
+    ApiAnswer answer = answerOf(refusalOf("0001006"));
+    answer.status = 500;
+    return answer;
+}
+
+ApiAnswer AccountApi::resetPassword(const QueryParams& query, const std::string& clientAddress) {
+    if (!m_limiter.allow("resetpassword:" + clientAddress)) {
         return answerOf(refusalOf(kTooManyRequests));
     }
     return answerOf(m_accounts.resetPassword(query.get("token"), query.get("password")));

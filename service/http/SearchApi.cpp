@@ -1,6 +1,7 @@
 #include "http/SearchApi.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "catalogue/CatalogueStore.h"
 
@@ -58,6 +59,20 @@ Json::Value songList(const SearchPage<SongRecord>& page, const MediaLinks& links
     return list;
 }
 
+// The 1-based position of the first result asked for; values below 1 (or none) mean 1. A position
+// with more digits than a number holds is still a position past every result, never the first one.
+long long firstPosition(const QueryParams& query) {
+    std::string digits = query.get("start");
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return 1;
+    }
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.size() > 18) {
+        return LLONG_MAX;
+    }
+    return std::max(1LL, digits.empty() ? 0LL : std::stoll(digits));
+}
+
 }  // namespace
 
 ApiAnswer SearchApi::handle(const QueryParams& query, const MediaLinks& links) {
@@ -67,8 +82,9 @@ ApiAnswer SearchApi::handle(const QueryParams& query, const MediaLinks& links) {
         error["status"] = "UNKNOWN_TYPE";
         return ApiAnswer{400, error};
     }
-    std::optional<long long> start = query.number("start");
-    int offset = start && *start > 1 && *start < 1000000 ? static_cast<int>(*start) - 1 : 0;
+    long long first = firstPosition(query);
+    // No catalogue holds INT_MAX matches, so a larger offset is as empty as the real one.
+    int offset = static_cast<int>(std::min<long long>(first - 1, INT_MAX));
     std::optional<long long> requested = query.number("limitcount");
     int limit = requested && *requested > 0 ? static_cast<int>(std::min<long long>(*requested, kMaxLimit))
                                             : kDefaultLimit;
@@ -76,7 +92,7 @@ ApiAnswer SearchApi::handle(const QueryParams& query, const MediaLinks& links) {
 
     Json::Value response;
     response["keyword"] = keyword;
-    response["start"] = offset + 1;
+    response["start"] = static_cast<Json::Int64>(first);
     response["limitcount"] = limit;
     if (type.empty() || type == "singer") {
         SearchPage<SingerRecord> page = m_catalogue.searchSingers(keyword, offset, limit);

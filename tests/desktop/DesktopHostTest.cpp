@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // A screen with one button in the middle and a record of what reached it.
 class ProbeLayer : public engine::Layer {
 public:
-    static ProbeLayer* create() { return engine::createAutoreleased<ProbeLayer>(); }
+    static ProbeLayer* create() { return engine::create<ProbeLayer>(&ProbeLayer::init); }
     bool init() override {
         if (!Layer::init()) {
             return false;

@@ -25,6 +25,20 @@ public:
     int otherTicks = 0;
 };
 
+// Something a node listens to, listed before the engine base: the node's own address and its
+// address as a Node (and as an engine object) differ.
+class Listener {
+public:
+    virtual ~Listener() = default;
+    virtual void heard() {}
+};
+
+class ListeningTicker : public Listener, public Node {
+public:
+    void tick(float) { ++ticks; }
+    int ticks = 0;
+};
+
 class SchedulerTest : public RunningSceneTest<Ticker> {
 protected:
     Ticker*& ticker = m_node;
@@ -104,6 +118,51 @@ TEST_F(SchedulerTest, RemovedNodesStopTheirTimers) {
     EXPECT_TRUE(ticker->ticks.empty());
     EXPECT_FALSE(
         Director::getInstance()->getScheduler()->isScheduled(Handler<float>(ticker, &Ticker::tick).key()));
+}
+
+TEST_F(SchedulerTest, NodeWhoseEngineBaseIsNotItsFirstBaseRunsPausesAndStopsItsTimers) {
+    engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
+    RefPtr<ListeningTicker> node = RefPtr<ListeningTicker>::adopt(new ListeningTicker());
+    ASSERT_NE(static_cast<void*>(node.get()), static_cast<void*>(static_cast<Node*>(node.get())));
+    Handler<float> tick(node.get(), &ListeningTicker::tick);
+    node->schedule(tick, 0);  // off the stage: paused until the node enters
+    scene->addChild(node);
+    run(5, 0.1f);
+    EXPECT_EQ(node->ticks, 5);
+
+    node->pauseSchedulerAndActions();
+    run(2, 0.1f);
+    EXPECT_EQ(node->ticks, 5);
+    node->resumeSchedulerAndActions();
+    node->unscheduleAllSelectors();
+    EXPECT_FALSE(scheduler->isScheduled(tick.key()));
+    run(2, 0.1f);
+    EXPECT_EQ(node->ticks, 5);
+
+    node->schedule(tick, 0);
+    const engine::HandlerKey key = tick.key();
+    node->removeFromParent();
+    node.reset();  // the last reference: the node is freed
+    EXPECT_FALSE(scheduler->isScheduled(key));
+}
+
+TEST_F(SchedulerTest, TimersOfATargetThatWentWithoutUnschedulingAreDropped) {
+    struct Counter : engine::Ref {
+        void tick(float) { ++*ticks; }
+        int* ticks = nullptr;  // owned by the test
+    };
+    int ticks = 0;
+    auto* counter = new Counter();
+    counter->ticks = &ticks;
+    Handler<float> tick(counter, &Counter::tick);
+    engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->schedule(tick, 0, engine::Scheduler::kRepeatForever, 0, false);
+    run(2, 0.1f);
+    EXPECT_EQ(ticks, 2);
+    counter->release();
+    run(2, 0.1f);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_FALSE(scheduler->isScheduled(tick.key()));
 }
 
 }  // namespace

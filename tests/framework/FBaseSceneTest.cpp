@@ -167,6 +167,15 @@ TEST_F(FBaseSceneTest, LaterElementsOfTheSameNameWinAndUnknownTypesBuildNothing)
     EXPECT_EQ(screen->getChildrenCount(), 2u);
 }
 
+TEST_F(FBaseSceneTest, NodesTheScreenRemovedAreNoLongerFoundByName) {
+    RecordingScreen* screen =
+        show("<panel Type=\"LayerColor\"><inner Type=\"LayerColor\"/></panel><kept Type=\"LayerColor\"/>");
+    screen->getNode("panel")->removeFromParent();  // nothing else holds it: freed with its subtree
+    EXPECT_EQ(screen->getNode("panel"), nullptr);
+    EXPECT_EQ(screen->getNode("inner"), nullptr);
+    EXPECT_NE(screen->getNode("kept"), nullptr);
+}
+
 TEST_F(FBaseSceneTest, MissingImagesLeaveTheElementAndItsSubtreeOut) {
     RecordingScreen* screen = show(
         "<picture Type=\"Sprite\" Image=\"absent.png\"><child Type=\"LayerColor\"/></picture>"

@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "host/DeviceLayoutTable.h"
 #include "host/FDeviceInfo.h"
 #include "host/HostMethods.h"
+#include "tests/support/JniHelperTestHost.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <functional>
 #include <set>
 
-#include "engine/platform/JniHelperTestHost.h"
 #include "host/HostMethods.h"
 #include "host/JNIObject.h"
 #include "host/LmCodeHelper.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 

@@ -6,12 +6,14 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/JniHelper.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "host/HostCallbacks.h"
 #include "host/HostEntryPoints.h"
 #include "host/HostMethods.h"
 #include "host/JNIObject.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 
@@ -34,6 +36,30 @@ public:
 engine::RefPtr<Receiver> newReceiver() {
     return engine::RefPtr<Receiver>::adopt(new Receiver());
 }
+
+// A screen that asks the host for the volume and a social sign-in. It writes the answers, and
+// its own end, into a log the test owns, since the screen may be gone when an answer comes.
+class AskingScreen : public engine::Layer {
+public:
+    static AskingScreen* create(std::vector<std::string>* log) {
+        auto* screen = engine::create<AskingScreen>(&AskingScreen::init);
+        screen->m_log = log;
+        return screen;
+    }
+    ~AskingScreen() override { m_log->push_back("gone"); }
+
+    void ask() {
+        getNowVolumeJNI(this, &AskingScreen::onVolume);
+        doFBLoginJNI(this, &AskingScreen::onSignedIn);
+    }
+    void onVolume(int volume) { m_log->push_back("volume " + std::to_string(volume)); }
+    void onSignedIn(bool, const std::string& userId, const std::string&) {
+        m_log->push_back("sign-in " + userId);
+    }
+
+private:
+    std::vector<std::string>* m_log = nullptr;  // owned by the test
+};
 
 class HostEntryPointsTest : public ::testing::Test {
 protected:
@@ -121,17 +147,69 @@ TEST_F(HostEntryPointsTest, EntryPointsBeforeRegistrationOrWithANullTargetDoNoth
     EXPECT_TRUE(receiver->volumes.empty());
 }
 
-TEST_F(HostEntryPointsTest, ForgottenTargetIsNoLongerReached) {
+TEST_F(HostEntryPointsTest, PlayerSlotsOfAFreedReceiverCallNothingAndOtherSlotsKeepTheirs) {
     auto receiver = newReceiver();
     auto other = newReceiver();
     getNowVolumeJNI(other.get(), &Receiver::onVolume);
     setMediaPlayerPreparedDoneCallbackJNI(receiver.get(), &Receiver::onPrepared, &Receiver::onTime);
-    HostCallbacks::getInstance().forgetTarget(receiver.get());
+    receiver.reset();
+    HostEntryPoints::nativeMediaPlayerPreparedDone(1, 2);
     HostEntryPoints::nativeMediaCurrentTime(3);
     HostEntryPoints::nativeGetVolume(6);
     stepFrame();
-    EXPECT_TRUE(receiver->times.empty());
-    EXPECT_EQ(other->volumes, std::vector<int>{6});  // other slots keep their targets
+    EXPECT_EQ(other->volumes, std::vector<int>{6});
+}
+
+TEST_F(HostEntryPointsTest, AScreenLeftBeforeTheHostAnswersIsNotCalled) {
+    auto answer = [] {
+        HostEntryPoints::nativeGetVolume(7);
+        HostEntryPoints::nativeFBLoginUserData(true, "uid-7", "someone@127.0.0.1");
+    };
+    engine::Director* director = engine::Director::getInstance();
+
+    // The screen is replaced and freed; then the host answers.
+    std::vector<std::string> log;
+    engine::Scene* scene = engine::Scene::create();
+    AskingScreen* screen = AskingScreen::create(&log);
+    scene->addChild(screen);
+    director->runWithScene(scene);
+    stepFrame();
+    screen->ask();
+    director->replaceScene(engine::Scene::create());
+    stepFrame();
+    ASSERT_EQ(log, std::vector<std::string>{"gone"});
+    answer();
+    stepFrame();
+    EXPECT_EQ(log, std::vector<std::string>{"gone"});
+
+    // The host answers; the screen goes before the engine's next frame delivers the answers.
+    log.clear();
+    screen = AskingScreen::create(&log);
+    director->getRunningScene()->addChild(screen);
+    stepFrame();
+    screen->ask();
+    answer();
+    screen->removeFromParent();
+    ASSERT_EQ(log, std::vector<std::string>{"gone"});
+    stepFrame();
+    EXPECT_EQ(log, std::vector<std::string>{"gone"});
+}
+
+TEST_F(HostEntryPointsTest, AnAnswerGoesToTheReceiverRegisteredWhenTheHostReported) {
+    auto earlier = newReceiver();
+    auto later = newReceiver();
+    getNowVolumeJNI(earlier.get(), &Receiver::onVolume);
+    doFBLoginJNI(earlier.get(), &Receiver::onSignedIn);
+    HostEntryPoints::nativeGetVolume(3);
+    HostEntryPoints::nativeFBLoginUserData(true, "uid-3", "");
+    getNowVolumeJNI(later.get(), &Receiver::onVolume);  // before the engine runs the answers
+    doFBLoginJNI(later.get(), &Receiver::onSignedIn);
+    HostEntryPoints::nativeGetVolume(8);
+    stepFrame();
+    EXPECT_EQ(earlier->volumes, std::vector<int>{3});
+    EXPECT_EQ(earlier->signIns, std::vector<std::string>{"ok:uid-3,"});
+    EXPECT_EQ(later->volumes, std::vector<int>{8});
+    EXPECT_TRUE(later->signIns.empty());
 }
 
 TEST_F(HostEntryPointsTest, SignInTargetGetsTheDataAfterReplacingItsSlot) {
@@ -173,9 +251,13 @@ TEST_F(HostEntryPointsTest, PushTokenReachesItsReceiverOnTheNextFrame) {
     std::vector<std::string> tokens;
     HostEntryPoints::setPushTokenReceiver([&tokens](const std::string& token) { tokens.push_back(token); });
     HostEntryPoints::nativePushNotificationObtainDeviceToken("abc123");
+    std::vector<std::string> laterTokens;
+    HostEntryPoints::setPushTokenReceiver(
+        [&laterTokens](const std::string& token) { laterTokens.push_back(token); });
     EXPECT_TRUE(tokens.empty());
     stepFrame();
-    EXPECT_EQ(tokens, std::vector<std::string>{"abc123"});
+    EXPECT_EQ(tokens, std::vector<std::string>{"abc123"}) << "the receiver installed when the token came";
+    EXPECT_TRUE(laterTokens.empty());
 }
 
 TEST_F(HostEntryPointsTest, WebViewMayLoadEveryAddress) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/JniHelper.h"
-#include "engine/platform/JniHelperTestHost.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 

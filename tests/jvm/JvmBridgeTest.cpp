@@ -10,8 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "DataManager.h"
-#include "PushNotification.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
@@ -26,6 +24,8 @@
 #include "host/JNIObject.h"
 #include "host/JniEntryPoints.h"
 #include "host/LmCodeHelper.h"
+#include "session/DataManager.h"
+#include "session/PushNotification.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {

@@ -2,26 +2,31 @@
 
 #include <filesystem>
 
-#include "DataBaseManager.h"
 #include "LoopbackServer.h"
 #include "NetworkTestSupport.h"
 #include "framework/ApiBaseTaskHelper.h"
+#include "framework/DataBaseManager.h"
 
 namespace {
 
 constexpr unsigned kMinutes = 1920;
 constexpr std::time_t kT0 = 1700000000;
 
-class TestSessionStore : public DataBaseManager {};
-
 int g_hookCalls = 0;
-API_STATE_TOKEN_DEF countingHook(API_STATE_TOKEN_DEF outcome, const Json::Value&, const std::string&) {
-    ++g_hookCalls;
-    return outcome;
-}
-API_STATE_TOKEN_DEF refusingHook(API_STATE_TOKEN_DEF, const Json::Value&, const std::string&) {
-    return API_STATE_HTTP_FAIL;
-}
+
+// Counts the answers its hook sees; refuse() is a second hook that turns every answer into a failure.
+class TestSessionStore : public DataBaseManager {
+public:
+    API_STATE_TOKEN_DEF onTaskDone(API_STATE_TOKEN_DEF outcome, const Json::Value&,
+                                   const std::string&) override {
+        ++g_hookCalls;
+        return outcome;
+    }
+    API_STATE_TOKEN_DEF refuse(API_STATE_TOKEN_DEF, const Json::Value&, const std::string&) {
+        return API_STATE_HTTP_FAIL;
+    }
+};
+const SessionStoreHook kRefusingHook = static_cast<SessionStoreHook>(&TestSessionStore::refuse);
 
 class ApiBaseTaskHelperTest : public NetworkFixture {
 protected:
@@ -38,7 +43,7 @@ protected:
     // A GET through the framework with the usual settings of a catalogue operation.
     int prepare(const std::string& path, const std::string& key, unsigned minutes = kMinutes,
                 bool force = false, engine::Ref* owner = nullptr, const std::string& tag = std::string(),
-                bool parseJson = true, SessionStoreHook hook = countingHook) {
+                bool parseJson = true, SessionStoreHook hook = &DataBaseManager::onTaskDone) {
         return ApiBaseTaskHelper::PrepareTask(force, minutes, key, m_server.url(path), tag, std::string(),
                                               nullptr, parseJson, "data", owner, m_recorder->handler(), hook);
     }
@@ -136,7 +141,7 @@ TEST_F(ApiBaseTaskHelperTest, AnswersBecomeOutcomesAndOnlyGoodOnesAreCached) {
 TEST_F(ApiBaseTaskHelperTest, UnreachableServiceIsARequestFailure) {
     std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/api.do?act=x";
     ASSERT_NE(ApiBaseTaskHelper::PrepareTask(false, kMinutes, "k", url, "", "", nullptr, true, "data",
-                                             nullptr, m_recorder->handler(), countingHook),
+                                             nullptr, m_recorder->handler(), &DataBaseManager::onTaskDone),
               0);
     ASSERT_TRUE(waitForCalls(1));
     EXPECT_EQ(m_recorder->calls[0].outcome, API_STATE_REQUEST_FAIL);
@@ -205,7 +210,7 @@ TEST_F(ApiBaseTaskHelperTest, SessionStoreHookDecidesOutcomeAndCaching) {
     EXPECT_EQ(g_hookCalls, 1);
     EXPECT_TRUE(isCached("counted"));
 
-    ASSERT_NE(prepare("/x", "refused", kMinutes, false, nullptr, "", true, refusingHook), 0);
+    ASSERT_NE(prepare("/x", "refused", kMinutes, false, nullptr, "", true, kRefusingHook), 0);
     ASSERT_TRUE(waitForCalls(3));
     EXPECT_EQ(m_recorder->calls[2].outcome, API_STATE_HTTP_FAIL);
     EXPECT_FALSE(isCached("refused"));
@@ -253,16 +258,18 @@ TEST_F(ApiBaseTaskHelperTest, PendingRequestKeepsTargetAndOwnerAlive) {
     {
         auto screen = engine::RefPtr<CountingScreen>::adopt(new CountingScreen(&delivered));
         ApiBaseTaskHelper::PrepareTask(true, 0, "", m_server.url("/x"), "", "", nullptr, true, "data", scene,
-                                       ApiTaskHandler(screen.get(), &CountingScreen::onDone), countingHook);
+                                       ApiTaskHandler(screen.get(), &CountingScreen::onDone),
+                                       &DataBaseManager::onTaskDone);
     }
     ASSERT_TRUE(stepUntil([&] { return delivered == 1; }));
 }
 
 TEST_F(ApiBaseTaskHelperTest, PostBodyAndHeaderLinesAreSent) {
     std::vector<std::string> headers{"X-Client: cantora"};
-    ASSERT_NE(ApiBaseTaskHelper::PrepareTask(true, 0, "", m_server.url("/post"), "", "a=1&b=2", &headers,
-                                             true, "data", nullptr, m_recorder->handler(), countingHook),
-              0);
+    ASSERT_NE(
+        ApiBaseTaskHelper::PrepareTask(true, 0, "", m_server.url("/post"), "", "a=1&b=2", &headers, true,
+                                       "data", nullptr, m_recorder->handler(), &DataBaseManager::onTaskDone),
+        0);
     ASSERT_TRUE(waitForCalls(1));
     LoopbackServer::Received received = m_server.received()[0];
     EXPECT_EQ(received.method, "POST");
@@ -294,7 +301,7 @@ TEST_F(ApiBaseTaskHelperTest, LoggedUrlsMaskThePassword) {
     int port = closedLoopbackPort();
     std::string url = "http://127.0.0.1:" + std::to_string(port) + "/v1/login/?&account=a&password=secret";
     ApiBaseTaskHelper::PrepareTask(true, 0, "", url, "", "", nullptr, true, "data", nullptr,
-                                   m_recorder->handler(), countingHook);
+                                   m_recorder->handler(), &DataBaseManager::onTaskDone);
     ASSERT_TRUE(waitForCalls(1));
     EXPECT_TRUE(logContains("doRequest: http://127.0.0.1:" + std::to_string(port) +
                             "/v1/login/?&account=a&password=***"));
@@ -307,7 +314,7 @@ TEST_F(ApiBaseTaskHelperTest, LoggedUrlsMaskThePassword) {
     ApiBaseTaskHelper::s_bShowLog = false;
     m_log.clear();
     ApiBaseTaskHelper::PrepareTask(true, 0, "", url, "login-tag", "", nullptr, true, "data", nullptr,
-                                   m_recorder->handler(), countingHook);
+                                   m_recorder->handler(), &DataBaseManager::onTaskDone);
     ASSERT_TRUE(waitForCalls(2));
     EXPECT_TRUE(logContains("onRequestFail:(0)(login-tag)"));
     EXPECT_FALSE(logContains("doRequest"));

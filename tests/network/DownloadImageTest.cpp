@@ -4,8 +4,8 @@
 
 #include "LoopbackServer.h"
 #include "NetworkTestSupport.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "framework/DownloadImage.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 

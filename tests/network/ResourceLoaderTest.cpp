@@ -4,11 +4,11 @@
 
 #include "LoopbackServer.h"
 #include "NetworkTestSupport.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "engine/ui/Sprite.h"
 #include "framework/ApiResourceLoader.h"
 #include "framework/FUtils.h"
 #include "framework/ResourceLoader.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 

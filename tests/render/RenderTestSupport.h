@@ -11,6 +11,7 @@
 #include "engine/base/Color.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/TestPictures.h"
 
@@ -64,7 +65,9 @@ class RenderTest : public ::testing::Test {
 protected:
     void TearDown() override { engine::Director::getInstance()->reset(); }
     engine::Renderer m_renderer{kFrameWidth, kFrameHeight};
-    void render(engine::Node* root) { m_renderer.render(root, engine::Size(kFrameWidth, kFrameHeight)); }
+    void render(engine::Node* root) {
+        root->renderFrame(m_renderer, engine::Size(kFrameWidth, kFrameHeight));
+    }
 };
 
 }  // namespace rendertest

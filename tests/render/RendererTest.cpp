@@ -38,7 +38,7 @@ TEST(RendererTest, ANodeThatShowsNothingLeavesTheOthersAndLaterFramesDrawing) {
         testCase.flatten(flat);
 
         for (int frame = 0; frame < 2; ++frame) {
-            renderer.render(root, engine::Size(rendertest::kFrameWidth, rendertest::kFrameHeight));
+            root->renderFrame(renderer, engine::Size(rendertest::kFrameWidth, rendertest::kFrameHeight));
             EXPECT_EQ(rendertest::pixelAtDesign(renderer, 250, 220), Color4B(0, 255, 0, 255)) << frame;
             EXPECT_EQ(rendertest::pixelAtDesign(renderer, 5, 5), rendertest::kBlack) << frame;
         }

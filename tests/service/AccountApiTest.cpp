@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 
 #include "AnswerShape.h"
@@ -28,7 +29,7 @@ public:  // the case tables below call the helpers through a reference to the fi
     static std::string encoded(const std::string& text) { return testing::urlEncoded(text); }
 
     Json::Value login(const std::string& query) {
-        return m_api.login(QueryParams::parse("?&servicecode=cantora&" + query)).body;
+        return m_api.login(QueryParams::parse("?&servicecode=cantora&" + query), kClient).body;
     }
     Json::Value emailLogin(const std::string& account, const std::string& password) {
         return login("account=" + encoded(account) + "&password=" + encoded(password) +
@@ -75,6 +76,7 @@ public:  // the case tables below call the helpers through a reference to the fi
     }
 
     static constexpr const char* kBase = "http://127.0.0.1:18480";
+    static constexpr const char* kClient = "127.0.0.1";  // the address requests come from
     TestDataDirectory m_directory;
     ManualClock m_clock;
     ServiceData m_data{m_directory.path(), 1, m_clock.clock()};
@@ -101,7 +103,8 @@ TEST_F(AccountApiTest, EveryResultCodeHasAnInputThatReachesIt) {
          [](AccountApiTest& t) { return t.socialLogin("100000000000002", "merge@cantora.test"); }, "0070001"},
         {"foreign service code",
          [](AccountApiTest& t) {
-             return t.m_api.login(QueryParams::parse("?&servicecode=other&imei=1&useragent=UA")).body;
+             return t.m_api.login(QueryParams::parse("?&servicecode=other&imei=1&useragent=UA"), kClient)
+                 .body;
          },
          "0001006"},
         {"half a credential",
@@ -239,9 +242,9 @@ TEST_F(AccountApiTest, ANewAccountSignsInOnlyAfterItsActivationLink) {
     ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second);
 
-    EXPECT_EQ("0081001", code(m_api.activate(QueryParams::parse("token=0000")).body));
-    EXPECT_EQ("0000000", code(m_api.activate(QueryParams::parse("token=" + second)).body));
-    EXPECT_EQ("0081001", code(m_api.activate(QueryParams::parse("token=" + second)).body))
+    EXPECT_EQ("0081001", code(m_api.activate(QueryParams::parse("token=0000"), kClient).body));
+    EXPECT_EQ("0000000", code(m_api.activate(QueryParams::parse("token=" + second), kClient).body));
+    EXPECT_EQ("0081001", code(m_api.activate(QueryParams::parse("token=" + second), kClient).body))
         << "a link works once";
     EXPECT_EQ("0000000", code(emailLogin("fresh@cantora.test", "pa&ss#1")));
 }
@@ -254,7 +257,8 @@ TEST_F(AccountApiTest, AForgottenPasswordIsReplacedThroughTheMailedLinkWhileItIs
         EXPECT_EQ(std::string::npos, mail.body.find("music2013")) << "the password is never mailed";
     }
     auto reset = [this](const std::string& t, const std::string& password) {
-        return code(m_api.resetPassword(QueryParams::parse("token=" + t + "&password=" + password)).body);
+        return code(
+            m_api.resetPassword(QueryParams::parse("token=" + t + "&password=" + password), kClient).body);
     };
     EXPECT_EQ("0001005", reset(token, "ab")) << "a too short password keeps the link usable";
     EXPECT_EQ("0000000", reset(token, "new-music"));
@@ -278,6 +282,60 @@ TEST_F(AccountApiTest, TooManyRequestsForOneSubjectAnswer03UntilTheWindowHasPass
     EXPECT_EQ("0000000", code(forgot("demo@cantora.test"))) << "each account step has its own allowance";
     m_clock.now += 60 * 1000;
     EXPECT_EQ("0000000", code(emailLogin("demo@cantora.test", "demo1234")));
+}
+
+TEST(AccountStoreTest, SessionsOfADataDirectoryFromBeforeIdleLimitsStayAndThenAge) {
+    TestDataDirectory directory;
+    ManualClock clock;
+    std::string cuid;
+    {
+        ServiceData data(directory.path(), 1, clock.clock());
+        cuid = data.accounts().signInAsGuest("356938035643809", kKnownUserAgent).session->cuid;
+        data.database().execute("DROP INDEX sessions_by_user; ALTER TABLE sessions DROP COLUMN last_used");
+    }
+    ServiceData reopened(directory.path(), 1, clock.clock());
+    EXPECT_TRUE(reopened.accounts().session(cuid));
+    clock.now += (AccountStore::kDefaultSessionIdleSeconds + 1) * 1000;
+    EXPECT_FALSE(reopened.accounts().session(cuid));
+}
+
+// session() looks the session up, reads the clock, then writes when the session is due to be marked
+// as used or has expired. This clock has another connection sign in when it is read, so that the
+// data has moved on between that look-up and that write, as it does under requests served side by
+// side.
+TEST(AccountStoreTest, ASessionIsMarkedUsedOrEndedAfterAnotherConnectionWroteSinceItsLookUp) {
+    TestDataDirectory directory;
+    ManualClock time;
+    std::unique_ptr<ServiceData> other;
+    bool otherWritesNow = false;
+    Clock clock = [&] {
+        if (otherWritesNow) {
+            otherWritesNow = false;
+            other->accounts().signInAsGuest("356938035643808", kKnownUserAgent);
+        }
+        return time.now.load();
+    };
+    ServiceData data(directory.path(), 1, clock);
+    other = data.openAnother();
+    auto stored = [&](const std::string& cuid) {
+        SqliteStatement count = data.database().prepare("SELECT COUNT(*) FROM sessions WHERE cuid = ?1");
+        count.bind(1, cuid).step();
+        return count.integer(0) == 1;
+    };
+    const int64_t kHour = 3600;
+    const int64_t kLimit = AccountStore::kDefaultSessionIdleSeconds;
+    for (int64_t idle : {2 * kHour, kLimit + 1}) {
+        const bool fresh = idle <= kLimit;
+        std::string cuid = data.accounts().signInAsGuest("356938035643809", kKnownUserAgent).session->cuid;
+        time.now += idle * 1000;
+        otherWritesNow = true;
+        EXPECT_EQ(fresh, data.accounts().session(cuid).has_value()) << "idle " << idle;
+        EXPECT_FALSE(otherWritesNow) << "idle " << idle;
+        EXPECT_EQ(fresh, stored(cuid)) << "an expired session is deleted; idle " << idle;
+        // The use was written: the idle time counts from it, not from the sign-in.
+        time.now += (kLimit - kHour) * 1000;
+        EXPECT_EQ(fresh, data.accounts().session(cuid).has_value()) << "idle " << idle;
+    }
 }
 
 }  // namespace

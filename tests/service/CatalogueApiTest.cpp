@@ -23,13 +23,15 @@ protected:
         Json::Value answer =
             m_accountApi
                 .login(QueryParams::parse("?&servicecode=cantora&account=" + account +
-                                          "&password=" + password + "&fbuserid=&fbemail=&useragent=UA"))
+                                          "&password=" + password + "&fbuserid=&fbemail=&useragent=UA"),
+                       "127.0.0.1")
                 .body;
         return answer["response"]["user"]["cuid"].asString();
     }
 
     std::string guest() {
-        return m_accountApi.login(QueryParams::parse("?&servicecode=cantora&imei=77&useragent=UA"))
+        return m_accountApi
+            .login(QueryParams::parse("?&servicecode=cantora&imei=77&useragent=UA"), "127.0.0.1")
             .body["response"]["user"]["cuid"]
             .asString();
     }
@@ -187,7 +189,8 @@ TEST_F(CatalogueApiTest, PlaylistSongsCarryNumericIdsAndCanBeRemovedOnce) {
 TEST_F(CatalogueApiTest, RenamingAnswersSuccessWithColonAndBlankOnlyForTheOwner) {
     std::string cuid = signIn("demo%40cantora.test", "demo1234");
     std::string other = signIn("listener%40cantora.test", "music2013");
-    std::string list = playlistNamed(cuid, "我的最愛");
+    act("act=newMultiPlayList&csid=1&cuid=" + cuid + "&listname=mine&listdesp=");
+    std::string list = playlistNamed(cuid, "mine");
     auto rename = [&](const std::string& who, const std::string& name) {
         return act("act=modifyMultiPlayList&cuid=" + who + "&playlistid=" + list + "&listname=" + name +
                    "&listdesp=")["modifyMultiPlayList"]

@@ -11,15 +11,18 @@ TEST(ServiceOptionsTest, DefaultsToTheLoopbackAddressCompiledIntoTheClient) {
     EXPECT_EQ(CANTORA_SERVICE_DEFAULT_ADDRESS, options.host + ":" + std::to_string(options.port));
     EXPECT_EQ(0u, options.host.rfind("127.", 0)) << "the default stays on loopback";
     EXPECT_EQ(20, options.rateLimitRequests);
+    EXPECT_EQ(30, options.sessionIdleDays);
     EXPECT_TRUE(options.faults.empty());
 }
 
 TEST(ServiceOptionsTest, ReadsEveryOption) {
     std::string error;
-    std::optional<ServiceOptions> options = ServiceOptions::parse(
-        {"--port", "0", "--data", "/tmp/x", "--seed", "42", "--host", "::1", "--rate-limit", "5/30",
-         "--latency", "250", "--fail", "getNewAlbum=503", "--malformed", "search", "--drop", "login"},
-        error);
+    std::optional<ServiceOptions> options =
+        ServiceOptions::parse({"--port",    "0",      "--data", "/tmp/x",          "--seed",
+                               "42",        "--host", "::1",    "--rate-limit",    "5/30",
+                               "--latency", "250",    "--fail", "getNewAlbum=503", "--malformed",
+                               "search",    "--drop", "login",  "--session-idle",  "7"},
+                              error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(0, options->port);
     EXPECT_EQ("/tmp/x", options->dataDirectory);
@@ -27,6 +30,7 @@ TEST(ServiceOptionsTest, ReadsEveryOption) {
     EXPECT_EQ("::1", options->host);
     EXPECT_EQ(5, options->rateLimitRequests);
     EXPECT_EQ(30, options->rateLimitSeconds);
+    EXPECT_EQ(7, options->sessionIdleDays);
     FaultSwitches faults;
     for (const auto& fault : options->faults) {
         EXPECT_TRUE(faults.apply(fault.first, fault.second)) << fault.first;
@@ -41,12 +45,42 @@ TEST(ServiceOptionsTest, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> refused = {
         {"--port", "65536"},      {"--port", "x"},           {"--seed", "-1"}, {"--rate-limit", "5"},
         {"--rate-limit", "0/10"}, {"--fail", "getNewAlbum"}, {"--port"},       {"--colour", "blue"},
+        {"--session-idle", "0"},  {"--session-idle", "x"},
     };
     for (const auto& arguments : refused) {
         std::string error;
         EXPECT_FALSE(ServiceOptions::parse(arguments, error)) << arguments[0];
         EXPECT_FALSE(error.empty()) << arguments[0];
     }
+    struct MessageCase {
+        std::vector<std::string> arguments;
+        const char* saying;
+    };
+    const MessageCase messages[] = {
+        {{"--colour"}, "unknown option --colour"},
+        {{"--port", "0", "--colour"}, "unknown option --colour"},
+        {{"--port"}, "missing value after --port"},
+        {{"--host", "0.0.0.0"}, "--allow-remote"},
+        {{"--host", "::"}, "--allow-remote"},
+        {{"--host", "192.168.1.5"}, "not a loopback address"},
+        {{"--host", "example.org"}, "not a loopback address"},
+    };
+    for (const MessageCase& c : messages) {
+        std::string error;
+        EXPECT_FALSE(ServiceOptions::parse(c.arguments, error)) << c.arguments.back();
+        EXPECT_NE(std::string::npos, error.find(c.saying)) << c.arguments.back() << ": " << error;
+    }
+    for (const char* host : {"127.0.0.1", "127.1.2.3", "::1", "localhost"}) {
+        std::string error;
+        EXPECT_TRUE(ServiceOptions::parse({"--host", host}, error)) << host << ": " << error;
+    }
+    std::string error;
+    std::optional<ServiceOptions> remote =
+        ServiceOptions::parse({"--host", "0.0.0.0", "--allow-remote"}, error);
+    ASSERT_TRUE(remote) << error;
+    EXPECT_EQ("0.0.0.0", remote->host);
+    EXPECT_NE(std::string::npos, ServiceOptions::usage().find("--allow-remote"));
+
     std::string help;
     EXPECT_FALSE(ServiceOptions::parse({"--help"}, help));
     EXPECT_EQ(ServiceOptions::usage(), help);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,11 +10,11 @@
 
 namespace service::testing {
 
-// A clock the test moves by hand.
+// A clock the test moves by hand; a running service's threads may read it meanwhile.
 struct ManualClock {
-    int64_t now = 1700000000000;  // a fixed instant, in milliseconds since the epoch
+    std::atomic<int64_t> now{1700000000000};  // a fixed instant, in milliseconds since the epoch
     Clock clock() {
-        return [this] { return now; };
+        return [this] { return now.load(); };
     }
 };
 

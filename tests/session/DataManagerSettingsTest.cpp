@@ -1,8 +1,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "DataManager.h"
 #include "SessionTestSupport.h"
+#include "session/DataManager.h"
 
 namespace {
 
@@ -181,11 +181,12 @@ TEST_F(DataManagerSettingsTest, PasswordSealedUnderALostKeyReadsEmpty) {
 }
 
 TEST_F(DataManagerSettingsTest, HookReturnsTheOutcomeUnchanged) {
+    DataManager store;
     for (API_STATE_TOKEN_DEF outcome :
          {API_STATE_SUCCESS, API_STATE_REQUEST_FAIL, API_STATE_HTTP_FAIL, API_STATE_JSON_ERROR}) {
         Json::Value json;
         json["msg"] = "x";
-        EXPECT_EQ(DataManager::onTaskDone(outcome, json, "tag"), outcome);
+        EXPECT_EQ(store.onTaskDone(outcome, json, "tag"), outcome);
     }
 }
 

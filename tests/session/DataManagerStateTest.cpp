@@ -1,6 +1,11 @@
-#include "DataManager.h"
+#include <functional>
+
 #include "SessionTestSupport.h"
+#include "engine/scene/LayerMultiplex.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/MenuItem.h"
+#include "framework/widgets/CustomPopUpBox.h"
+#include "session/DataManager.h"
 
 namespace {
 
@@ -8,7 +13,7 @@ namespace {
 class FakeCover : public engine::Node {
 public:
     static FakeCover* create(std::vector<std::string>* starts, const std::string& name) {
-        auto* cover = engine::createAutoreleased<FakeCover>();
+        auto* cover = engine::create<FakeCover>(&FakeCover::init);
         cover->m_starts = starts;
         cover->setName(name);
         return cover;
@@ -157,6 +162,81 @@ TEST_F(DataManagerStateTest, LoadingMaskIsShownAndHiddenWhenSet) {
     m_store.showMinPlayerLoadingMask(false);
     EXPECT_FALSE(m_store.isVisibleMinPlayerLoadingMask());
     m_store.setMinPlayerLoadingMask(nullptr);
+}
+
+// One long-lived node of the main scene: how the scene hands a new one to the store and how a
+// screen looks it up.
+struct StoredNodeCase {
+    const char* name;
+    std::function<engine::Node*(DataManager&)> storeNew;  // the node is autoreleased, held by nobody
+    std::function<engine::Node*(const DataManager&)> lookUp;
+};
+
+TEST_F(DataManagerStateTest, NodeLookupsAnswerNullOnceTheNodeIsFreed) {
+    const StoredNodeCase cases[] = {
+        {"main content",
+         [](DataManager& store) {
+             auto* node = engine::LayerMultiplex::create({});
+             store.setMainContent(node);
+             return node;
+         },
+         [](const DataManager& store) { return store.getMainContent(); }},
+        {"mini player loading mask",
+         [](DataManager& store) {
+             auto* node = engine::Node::create();
+             store.setMinPlayerLoadingMask(node);
+             return node;
+         },
+         [](const DataManager& store) { return store.getMinPlayerLoadingMask(); }},
+        {"sample box",
+         [](DataManager& store) {
+             auto* box = engine::create<CustomPopUpBox>(&CustomPopUpBox::init);
+             store.setSampleBox(box);
+             return box;
+         },
+         [](const DataManager& store) { return store.getSampleBox(); }},
+        {"big sample box",
+         [](DataManager& store) {
+             auto* box = engine::create<CustomPopUpBox>(&CustomPopUpBox::init);
+             store.setBigSampleBox(box);
+             return box;
+         },
+         [](const DataManager& store) { return store.getBigSampleBox(); }},
+        {"mini control button",
+         [](DataManager& store) {
+             auto* item = engine::MenuItem::create();
+             store.setMinControlButton(item);
+             return item;
+         },
+         [](const DataManager& store) { return store.getMinControlButton(); }},
+        {"max control button",
+         [](DataManager& store) {
+             auto* item = engine::MenuItem::create();
+             store.setMaxControlButton(item);
+             return item;
+         },
+         [](const DataManager& store) { return store.getMaxControlButton(); }},
+    };
+    for (const auto& testCase : cases) {
+        engine::Node* node = testCase.storeNew(m_store);
+        EXPECT_EQ(testCase.lookUp(m_store), node) << testCase.name;
+        engine::AutoreleasePool::current().drain();  // the store alone does not keep it
+        EXPECT_EQ(testCase.lookUp(m_store), nullptr) << testCase.name;
+    }
+}
+
+TEST_F(DataManagerStateTest, AFreedLoadingMaskOrPlayerIsNoLongerReached) {
+    engine::RefPtr<engine::Node> mask(engine::Node::create());
+    m_store.setMinPlayerLoadingMask(mask.get());
+    auto player = engine::RefPtr<FakePlayer>::adopt(new FakePlayer());
+    m_store.setPlayerEventHandler({player.get(), &FakePlayer::addPlayerEvent});
+    mask.reset();
+    player.reset();
+    engine::AutoreleasePool::current().drain();
+
+    m_store.showMinPlayerLoadingMask(true);
+    EXPECT_FALSE(m_store.isVisibleMinPlayerLoadingMask());
+    m_store.setMusicLoading();  // the player's handler calls nothing
 }
 
 TEST_F(DataManagerStateTest, PlaylistsInsertAndDeleteByPosition) {

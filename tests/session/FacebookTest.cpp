@@ -1,9 +1,9 @@
-#include "Facebook.h"
 #include "SessionTestSupport.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "engine/scene/Node.h"
 #include "host/HostEntryPoints.h"
 #include "host/HostMethods.h"
+#include "session/Facebook.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <memory>
 #include <thread>
 
-#include "DataManager.h"
 #include "SessionTestSupport.h"
 #include "host/HostEntryPoints.h"
+#include "session/DataManager.h"
 
 namespace {
 

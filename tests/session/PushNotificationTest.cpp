@@ -1,8 +1,8 @@
-#include "PushNotification.h"
 #include "SessionTestSupport.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "host/HostEntryPoints.h"
 #include "host/HostMethods.h"
+#include "session/PushNotification.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "DataManager.h"
 #include "SessionTestSupport.h"
-#include "UserInfo.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "host/FDeviceInfo.h"
 #include "host/HostEntryPoints.h"
 #include "host/HostMethods.h"
+#include "session/DataManager.h"
+#include "session/UserInfo.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 
@@ -62,16 +62,7 @@ protected:
             return JniValue(15);
         if (name == "syncEndTime")
             return JniValue(0);
-        const std::string signature = method.signature;
-        if (signature.back() == 'I')
-            return JniValue(0);
-        if (signature.back() == 'Z')
-            return JniValue(false);
-        if (signature.back() == ';')
-            return JniValue("");
-        if (signature.back() == 'F')
-            return JniValue(1.0f);
-        return JniValue();
+        return engine::JniHelperTestHost::neutralResultFor(method.signature);
     }
 
     std::string sentAddress() const {

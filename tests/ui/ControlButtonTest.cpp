@@ -17,7 +17,7 @@ using engine::Size;
 // Records every event a control sends, with its sender.
 class EventLog : public engine::Layer {
 public:
-    static EventLog* create() { return engine::createAutoreleased<EventLog>(); }
+    static EventLog* create() { return engine::create<EventLog>(&EventLog::init); }
     void onEvent(Ref* sender, ControlEvent event) {
         senders.push_back(sender);
         events.push_back(event);

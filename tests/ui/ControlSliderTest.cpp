@@ -14,7 +14,7 @@ using engine::Size;
 
 class ValueLog : public engine::Layer {
 public:
-    static ValueLog* create() { return engine::createAutoreleased<ValueLog>(); }
+    static ValueLog* create() { return engine::create<ValueLog>(&ValueLog::init); }
     void onValueChanged(Ref* sender, ControlEvent event) {
         EXPECT_EQ(event, ControlEvent::ValueChanged);
         values.push_back(static_cast<ControlSlider*>(sender)->getValue());

@@ -16,7 +16,7 @@ using engine::Scale9Sprite;
 using engine::Size;
 
 // Records the delegate calls in order.
-class Typist : public engine::EditBoxDelegate {
+class Typist : public engine::Ref, public engine::EditBoxDelegate {
 public:
     void editBoxEditingDidBegin(EditBox*) override { calls.push_back("began"); }
     void editBoxTextChanged(EditBox*, const std::string& text) override {
@@ -59,6 +59,18 @@ TEST_F(EditBoxTest, ATapOpensItAndTheHostTypesIntoIt) {
     EXPECT_EQ(EditBox::activeEditBox(), nullptr);
     EXPECT_EQ(typist.calls, (std::vector<std::string>{"began", "changed ab", "changed abc", "changed ab",
                                                       "ended ab", "return ab"}));
+    EXPECT_EQ(box->getText(), "ab");
+}
+
+TEST_F(EditBoxTest, ADelegateThatWentIsNotCalled) {
+    auto* leaving = new Typist();
+    box->setDelegate(leaving);
+    tap(Point(320, 480));
+    ASSERT_EQ(leaving->calls, std::vector<std::string>{"began"});
+    leaving->release();  // the screen that listened goes while the box is being edited
+    EXPECT_EQ(box->getDelegate(), nullptr);
+    EXPECT_TRUE(box->insertText("ab"));
+    box->returnPressed();
     EXPECT_EQ(box->getText(), "ab");
 }
 

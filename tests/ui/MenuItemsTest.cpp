@@ -25,7 +25,7 @@ using engine::Size;
 // Records the toggle's selected index each time its handler runs.
 class ToggleWatcher : public engine::Layer {
 public:
-    static ToggleWatcher* create() { return engine::createAutoreleased<ToggleWatcher>(); }
+    static ToggleWatcher* create() { return engine::create<ToggleWatcher>(&ToggleWatcher::init); }
     void toggled(Ref* sender) { seen.push_back(static_cast<MenuItemToggle*>(sender)->getSelectedIndex()); }
     void clicked(Ref*) { ++clicks; }
     std::vector<unsigned> seen;

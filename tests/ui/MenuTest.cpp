@@ -16,7 +16,7 @@ using engine::Size;
 // Records which items were activated, in order.
 class Recorder : public engine::Layer {
 public:
-    static Recorder* create() { return engine::createAutoreleased<Recorder>(); }
+    static Recorder* create() { return engine::create<Recorder>(&Recorder::init); }
     void clicked(Ref* sender) { activated.push_back(static_cast<MenuItem*>(sender)); }
     std::vector<MenuItem*> activated;
 };
@@ -25,7 +25,7 @@ public:
 class TouchSink : public engine::Layer {
 public:
     static TouchSink* create(int priority, bool swallows) {
-        auto* sink = engine::createAutoreleased<TouchSink>();
+        auto* sink = engine::create<TouchSink>(&TouchSink::init);
         sink->m_swallows = swallows;
         sink->setTouchPriority(priority);
         sink->setTouchEnabled(true);

@@ -12,7 +12,7 @@ using engine::ScrollViewDirection;
 using engine::Size;
 
 // Counts scroll notifications and remembers the offsets they reported.
-class ScrollRecorder : public engine::ScrollViewDelegate {
+class ScrollRecorder : public engine::Ref, public engine::ScrollViewDelegate {
 public:
     void scrollViewDidScroll(ScrollView* view) override { offsets.push_back(view->getContentOffset()); }
     std::vector<Point> offsets;
@@ -22,7 +22,7 @@ public:
 class Witness : public engine::Layer {
 public:
     static Witness* create(int priority) {
-        auto* witness = engine::createAutoreleased<Witness>();
+        auto* witness = engine::create<Witness>(&Witness::init);
         witness->setTouchPriority(priority);
         witness->setTouchEnabled(true);
         return witness;

@@ -18,7 +18,7 @@ using engine::TableViewFillOrder;
 // screens do it (take a queued cell and empty it, or make a new one), every call recorded.
 class Rows : public engine::Layer, public engine::TableViewDataSource, public engine::TableViewDelegate {
 public:
-    static Rows* create() { return engine::createAutoreleased<Rows>(); }
+    static Rows* create() { return engine::create<Rows>(&Rows::init); }
 
     Size cellSizeForTable(TableView*) override { return cellSize; }
     unsigned numberOfCellsInTableView(TableView*) override { return count; }
@@ -92,6 +92,18 @@ protected:
     Rows* rows = nullptr;
     TableView* table = nullptr;
 };
+
+TEST_F(TableViewTest, ATableThatOutlivesItsDataSourceAndDelegateCallsNeither) {
+    table->reloadData();
+    runFrames(1);                            // the pool lets go of both
+    engine::RefPtr<TableView> kept = table;  // something else still holds the table
+    rows->removeFromParent();                // the screen that fed it goes: nothing holds it
+    EXPECT_EQ(table->getDataSource(), nullptr);
+    EXPECT_EQ(table->getDelegate(), nullptr);
+    tap(Point(200, 450));
+    table->reloadData();
+    EXPECT_TRUE(shownIndices().empty());
+}
 
 TEST_F(TableViewTest, OnlyVisibleCellsExist) {
     table->setVerticalFillOrder(TableViewFillOrder::TopDown);

@@ -6,11 +6,11 @@
 #include <regex>
 
 #include "engine/base/RefPtr.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "framework/FHttpRequest.h"
 #include "framework/FHttpResponse.h"
 #include "framework/FUtils.h"
 #include "host/HostMethods.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 

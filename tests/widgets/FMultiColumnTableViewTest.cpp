@@ -7,7 +7,7 @@ using engine::Point;
 using engine::Size;
 
 // Items as nodes of 100 x 80 with the given anchor, three to a 300 x 100 line.
-class ItemSource : public FMultiColumnTableViewDataSource {
+class ItemSource : public engine::Ref, public FMultiColumnTableViewDataSource {
 public:
     explicit ItemSource(unsigned count) : m_count(count) {}
 

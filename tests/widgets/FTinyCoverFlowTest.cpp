@@ -8,7 +8,7 @@ namespace {
 using engine::Point;
 using engine::Size;
 
-class CoverSource : public FTinyCoverFlowDataSourceDelegate {
+class CoverSource : public engine::Ref, public FTinyCoverFlowDataSourceDelegate {
 public:
     explicit CoverSource(unsigned count) : m_count(count) {}
     unsigned coverFlowItemCount(FTinyCoverFlow*) override { return m_count; }
@@ -52,6 +52,19 @@ TEST_F(FTinyCoverFlowTest, WithoutADataSourceItHoldsNoItemsAndLetsTouchesThrough
     dragSideways(-150);
     EXPECT_EQ(probe->touchesSeen, 1);
     EXPECT_EQ(flow->getFocusIndex(), 0u);
+}
+
+TEST_F(FTinyCoverFlowTest, ADataSourceThatWentIsNoLongerAsked) {
+    FTinyCoverFlow* flow = nullptr;
+    {
+        CoverSource source(5);
+        flow = makeFlow(&source);
+        ASSERT_EQ(flow->getItemCount(), 5u);
+    }
+    dragSideways(-150);  // the focus moves on, and there is no one left to tell
+    EXPECT_EQ(flow->getFocusIndex(), 2u);
+    flow->reloadData();
+    EXPECT_EQ(flow->getItemCount(), 0u);
 }
 
 TEST_F(FTinyCoverFlowTest, TheFocusedItemStandsInTheMiddleAtFullSize) {

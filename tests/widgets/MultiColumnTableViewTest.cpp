@@ -12,7 +12,7 @@ using engine::TableView;
 using engine::TableViewCell;
 
 // Items of one size; remembers which cell a touch highlighted.
-class GridSource : public engine::TableViewDataSource, public engine::TableViewDelegate {
+class GridSource : public engine::Ref, public engine::TableViewDataSource, public engine::TableViewDelegate {
 public:
     GridSource(Size cell, unsigned count) : m_cell(cell), m_count(count) {}
 

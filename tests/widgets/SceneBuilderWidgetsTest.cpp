@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "engine/render/Renderer.h"
 #include "framework/FBaseScene.h"
 #include "framework/widgets/FMultiColumnTableView.h"
@@ -10,6 +9,7 @@
 #include "framework/widgets/FTinyCoverFlow.h"
 #include "framework/widgets/WebView.h"
 #include "host/HostMethods.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 

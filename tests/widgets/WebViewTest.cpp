@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "engine/platform/JniHelperTestHost.h"
 #include "framework/widgets/WebView.h"
 #include "host/HostMethods.h"
+#include "tests/support/JniHelperTestHost.h"
 
 namespace {
 

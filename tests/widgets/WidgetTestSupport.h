@@ -35,7 +35,7 @@ public:
 // so a test sees which touches got through.
 class TouchProbe : public engine::Layer {
 public:
-    static TouchProbe* create() { return engine::createAutoreleased<TouchProbe>(); }
+    static TouchProbe* create() { return engine::create<TouchProbe>(&TouchProbe::init); }
     bool init() override {
         engine::Layer::init();
         setTouchEnabled(true);

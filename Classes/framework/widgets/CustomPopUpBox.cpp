@@ -6,17 +6,6 @@ namespace {
 
 const engine::Color3B kButtonWordColor(42, 76, 0);
 
-template <class Init, class... Parts>
-CustomPopUpBox* createBox(Init init, const Parts&... parts) {
-    auto* box = new CustomPopUpBox();
-    if (!(box->*init)(parts...)) {
-        delete box;
-        return nullptr;
-    }
-    box->autorelease();
-    return box;
-}
-
 // Puts the word on its button, centred in the item's box of `itemSize`.
 void placeButtonWord(engine::MenuItem* item, engine::Label* word, const engine::Size& itemSize) {
     word->setPosition(itemSize.width / 2, itemSize.height / 2);
@@ -29,15 +18,16 @@ void placeButtonWord(engine::MenuItem* item, engine::Label* word, const engine::
 CustomPopUpBox* CustomPopUpBox::createOKBox(const engine::Color4B& maskColor, engine::Node* background,
                                             engine::Label* message, engine::MenuItem* okItem,
                                             engine::Label* okLabel) {
-    return createBox(&CustomPopUpBox::initWithOKBox, maskColor, background, message, okItem, okLabel);
+    return engine::create<CustomPopUpBox>(&CustomPopUpBox::initWithOKBox, maskColor, background, message,
+                                          okItem, okLabel);
 }
 
 CustomPopUpBox* CustomPopUpBox::createDecideBox(const engine::Color4B& maskColor, engine::Node* background,
                                                 engine::Label* message, engine::MenuItem* leftItem,
                                                 engine::Label* leftLabel, engine::MenuItem* rightItem,
                                                 engine::Label* rightLabel) {
-    return createBox(&CustomPopUpBox::initWithDecideBox, maskColor, background, message, leftItem, leftLabel,
-                     rightItem, rightLabel);
+    return engine::create<CustomPopUpBox>(&CustomPopUpBox::initWithDecideBox, maskColor, background, message,
+                                          leftItem, leftLabel, rightItem, rightLabel);
 }
 
 bool CustomPopUpBox::initWithOKBox(const engine::Color4B& maskColor, engine::Node* background,

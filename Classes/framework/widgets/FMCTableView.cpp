@@ -3,12 +3,10 @@
 #include <algorithm>
 
 FMCTableView* FMCTableView::create(engine::TableViewDataSource* dataSource, const engine::Size& viewSize) {
-    auto* table = new FMCTableView();
-    if (!table->initWithViewSize(viewSize)) {
-        delete table;
+    auto* table = engine::create<FMCTableView>(&FMCTableView::initWithViewSize, viewSize, nullptr);
+    if (!table) {
         return nullptr;
     }
-    table->autorelease();
     table->setDataSource(dataSource);
     table->reloadData();
     return table;

@@ -4,13 +4,8 @@
 
 FMultiColumnTableView* FMultiColumnTableView::create(FMultiColumnTableViewDataSource* dataSource,
                                                      const engine::Size& viewSize, unsigned columnCount) {
-    auto* view = new FMultiColumnTableView();
-    if (!view->initWithDataSource(dataSource, viewSize, columnCount)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return engine::create<FMultiColumnTableView>(&FMultiColumnTableView::initWithDataSource, dataSource,
+                                                 viewSize, columnCount);
 }
 
 bool FMultiColumnTableView::initWithDataSource(FMultiColumnTableViewDataSource* dataSource,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/WeakRef.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/TableView.h"
 #include "framework/widgets/FMCTableView.h"
@@ -13,8 +14,8 @@ public:
     // Reuse tag of the first place in a line; the place of column c is tagged kFirstPlaceTag + c.
     static constexpr int kFirstPlaceTag = 1000;
 
-    // `dataSource` is not owned and must outlive the widget; without one the grid has no items. A
-    // column count below 1 gives 1.
+    // `dataSource` is an engine object, held weakly; without one, or once it has gone, the grid
+    // has no items. A column count below 1 gives 1.
     static FMultiColumnTableView* create(FMultiColumnTableViewDataSource* dataSource,
                                          const engine::Size& viewSize, unsigned columnCount);
     const char* typeName() const override { return "FMultiColumnTableView"; }
@@ -40,5 +41,5 @@ private:
     engine::ScrollViewDirection m_direction = engine::ScrollViewDirection::Vertical;
     engine::RefPtr<FMCTableView> m_tableView;  // also a child of this node
     unsigned m_columnCount = 1;
-    FMultiColumnTableViewDataSource* m_dataSource = nullptr;  // not owned
+    engine::WeakRef<FMultiColumnTableViewDataSource> m_dataSource;
 };

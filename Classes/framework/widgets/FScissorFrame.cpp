@@ -1,13 +1,7 @@
 #include "framework/widgets/FScissorFrame.h"
 
 FScissorFrame* FScissorFrame::create(const engine::Color4B& color, float width, float height) {
-    auto* frame = new FScissorFrame();
-    if (!frame->initWithColor(color, width, height)) {
-        delete frame;
-        return nullptr;
-    }
-    frame->autorelease();
-    return frame;
+    return engine::create<FScissorFrame>(&FScissorFrame::initWithColor, color, width, height);
 }
 
 bool FScissorFrame::clippingRect(engine::Rect& rect) const {

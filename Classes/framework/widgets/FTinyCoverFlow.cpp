@@ -15,13 +15,7 @@ constexpr float kSmallestScale = 0.5f;
 
 FTinyCoverFlow* FTinyCoverFlow::create(const engine::Size& size,
                                        FTinyCoverFlowDataSourceDelegate* dataSourceDelegate) {
-    auto* flow = new FTinyCoverFlow();
-    if (!flow->initWithSize(size, dataSourceDelegate)) {
-        delete flow;
-        return nullptr;
-    }
-    flow->autorelease();
-    return flow;
+    return engine::create<FTinyCoverFlow>(&FTinyCoverFlow::initWithSize, size, dataSourceDelegate);
 }
 
 bool FTinyCoverFlow::initWithSize(const engine::Size& size,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/WeakRef.h"
 #include "engine/scene/Layer.h"
 #include "framework/widgets/FTinyCoverFlowDataSourceDelegate.h"
 
@@ -12,7 +13,7 @@
 // or with no items, it shows only its own children and lets touches through.
 class FTinyCoverFlow : public engine::Layer {
 public:
-    // `dataSourceDelegate` is not owned and must outlive the flow; it may be null.
+    // `dataSourceDelegate` is an engine object, held weakly; it may be null.
     static FTinyCoverFlow* create(const engine::Size& size,
                                   FTinyCoverFlowDataSourceDelegate* dataSourceDelegate);
     const char* typeName() const override { return "FTinyCoverFlow"; }
@@ -39,5 +40,5 @@ private:
     std::vector<engine::RefPtr<engine::Node>> m_items;  // also children of the flow
     unsigned m_focusIndex = 0;
     float m_dragShift = 0;  // items the finger has moved the row by
-    FTinyCoverFlowDataSourceDelegate* m_dataSourceDelegate = nullptr;  // not owned
+    engine::WeakRef<FTinyCoverFlowDataSourceDelegate> m_dataSourceDelegate;
 };

@@ -4,14 +4,9 @@ LabelShadow* LabelShadow::create(const std::string& text, const std::string& fon
                                  float offsetX, float offsetY, const engine::Color3B& shadowColor,
                                  uint8_t shadowOpacity, const engine::Size& dimensions,
                                  engine::TextHAlignment hAlignment, engine::TextVAlignment vAlignment) {
-    auto* label = new LabelShadow();
-    if (!label->initWithShadow(text, fontName, fontSize, offsetX, offsetY, shadowColor, shadowOpacity,
-                               dimensions, hAlignment, vAlignment)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return engine::create<LabelShadow>(&LabelShadow::initWithShadow, text, fontName, fontSize, offsetX,
+                                       offsetY, shadowColor, shadowOpacity, dimensions, hAlignment,
+                                       vAlignment);
 }
 
 bool LabelShadow::initWithShadow(const std::string& text, const std::string& fontName, float fontSize,

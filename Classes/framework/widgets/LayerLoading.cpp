@@ -5,13 +5,7 @@
 
 LayerLoading* LayerLoading::create(const engine::Color4B& color) {
     engine::Size size = engine::Director::getInstance()->getWinSize();
-    auto* layer = new LayerLoading();
-    if (!layer->initWithColor(color, size.width, size.height)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::create<LayerLoading>(&LayerLoading::initWithColor, color, size.width, size.height);
 }
 
 void LayerLoading::setImgLoading(const std::string& path, float cycleDuration) {

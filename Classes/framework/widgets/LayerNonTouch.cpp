@@ -4,13 +4,7 @@
 
 LayerNonTouch* LayerNonTouch::create(const engine::Color4B& color) {
     engine::Size size = engine::Director::getInstance()->getWinSize();
-    auto* layer = new LayerNonTouch();
-    if (!layer->initWithColor(color, size.width, size.height)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::create<LayerNonTouch>(&LayerNonTouch::initWithColor, color, size.width, size.height);
 }
 
 bool LayerNonTouch::initWithColor(const engine::Color4B& color, float width, float height) {

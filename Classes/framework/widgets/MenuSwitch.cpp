@@ -1,7 +1,7 @@
 #include "framework/widgets/MenuSwitch.h"
 
 MenuSwitch* MenuSwitch::create() {
-    return engine::createAutoreleased<MenuSwitch>();
+    return engine::create<MenuSwitch>(&MenuSwitch::init);
 }
 
 void MenuSwitch::addChild(engine::Node* child) {

@@ -27,12 +27,11 @@ MultiColumnTableView* MultiColumnTableView::create(engine::TableViewDataSource* 
 
 MultiColumnTableView* MultiColumnTableView::create(engine::TableViewDataSource* dataSource,
                                                    const engine::Size& viewSize, engine::Node* container) {
-    auto* table = new MultiColumnTableView();
-    if (!table->initWithViewSize(viewSize, container)) {
-        delete table;
+    auto* table =
+        engine::create<MultiColumnTableView>(&MultiColumnTableView::initWithViewSize, viewSize, container);
+    if (!table) {
         return nullptr;
     }
-    table->autorelease();
     table->setDataSource(dataSource);
     table->updateContentSize();
     return table;

@@ -8,7 +8,7 @@
 #include "engine/scene/Director.h"
 
 MyMenu* MyMenu::create() {
-    return engine::createAutoreleased<MyMenu>();
+    return engine::create<MyMenu>(&MyMenu::init);
 }
 
 void MyMenu::setSwallowTouches(bool swallow) {

@@ -1,7 +1,7 @@
 #include "framework/widgets/VisibleSwallowMenu.h"
 
 VisibleSwallowMenu* VisibleSwallowMenu::create() {
-    return engine::createAutoreleased<VisibleSwallowMenu>();
+    return engine::create<VisibleSwallowMenu>(&VisibleSwallowMenu::init);
 }
 
 bool VisibleSwallowMenu::onTouchBegan(engine::Touch* touch) {

@@ -1,13 +1,7 @@
 #include "framework/widgets/WebView.h"
 
 WebView* WebView::create(const engine::Rect& rect, bool flag) {
-    auto* view = new WebView();
-    if (!view->initWithRect(rect, flag)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return engine::create<WebView>(&WebView::initWithRect, rect, flag);
 }
 
 WebView::~WebView() = default;

@@ -1,7 +1,7 @@
 #include "framework/widgets/myScrollView.h"
 
 myScrollView* myScrollView::create() {
-    return engine::createAutoreleased<myScrollView>();
+    return engine::create<myScrollView>(&myScrollView::init);
 }
 
 bool myScrollView::onTouchBegan(engine::Touch* touch) {

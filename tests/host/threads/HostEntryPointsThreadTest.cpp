@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -33,6 +34,20 @@ public:
     std::vector<std::pair<int, int>> prepared;
     std::vector<int> volumes;
     std::vector<std::thread::id> threads;
+};
+
+// Counts the volumes it receives into the test's tally and checks the thread they arrive on.
+class VolumeCounter : public engine::Ref {
+public:
+    VolumeCounter(int* tally, std::thread::id engineThread) : m_tally(tally), m_engineThread(engineThread) {}
+    void onVolume(int) {
+        EXPECT_EQ(std::this_thread::get_id(), m_engineThread);
+        ++*m_tally;
+    }
+
+private:
+    int* m_tally;  // owned by the test
+    std::thread::id m_engineThread;
 };
 
 class HostEntryPointsThreadTest : public ::testing::Test {
@@ -91,6 +106,37 @@ TEST_F(HostEntryPointsThreadTest, CallsFromHostThreadsReachTheirTargetsOnTheEngi
         ASSERT_EQ(player->times[index], index) << "reports of one thread keep their order";
     }
     EXPECT_EQ(player->volumes.size(), static_cast<size_t>(kReports));
+}
+
+TEST_F(HostEntryPointsThreadTest, ReceiversMayComeAndGoWhileTheHostReports) {
+    constexpr int kReports = 2000;
+    std::atomic<bool> hostDone{false};
+    std::thread systemThread([&hostDone] {
+        for (int index = 0; index < kReports; ++index) {
+            HostEntryPoints::nativeGetVolume(index % 16);
+        }
+        hostDone = true;
+    });
+    // Each round registers a new receiver and frees the one before while answers taken for it
+    // may still be queued.
+    engine::Director* director = engine::Director::getInstance();
+    int tally = 0;
+    engine::RefPtr<VolumeCounter> receiver;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!hostDone && std::chrono::steady_clock::now() < deadline) {
+        receiver =
+            engine::RefPtr<VolumeCounter>::adopt(new VolumeCounter(&tally, std::this_thread::get_id()));
+        getNowVolumeJNI(receiver.get(), &VolumeCounter::onVolume);
+        director->step(1.0f / 60);
+        std::this_thread::yield();
+    }
+    systemThread.join();
+    director->step(1.0f / 60);
+    EXPECT_LE(tally, kReports);
+    const int before = tally;
+    HostEntryPoints::nativeGetVolume(1);
+    director->step(1.0f / 60);
+    EXPECT_EQ(tally, before + 1) << "the receiver registered last still answers";
 }
 
 }  // namespace

@@ -1,0 +1,323 @@
+#include "session/DataManager.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Keystore.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Node.h"
+#include "host/HostEntryPoints.h"
+
+namespace {
+
+constexpr const char* kIsLoginKey = "ISLOGIN";
+constexpr const char* kLoginTypeKey = "LOGINTYPE";
+constexpr const char* kAutoLoginKey = "AUTOLOGIN";
+constexpr const char* kAccountKey = "ACCOUNT";
+constexpr const char* kPasswordKey = "PASSWORD";
+constexpr const char* kFBUserIdKey = "FBUSERID";
+constexpr const char* kFBEmailKey = "FBEMAIL";
+
+engine::UserDefault* settings() {
+    return engine::UserDefault::getInstance();
+}
+
+void storeString(const char* key, const std::string& value) {
+    settings()->setStringForKey(key, value);
+    settings()->flush();
+}
+
+void storeBool(const char* key, bool value) {
+    settings()->setBoolForKey(key, value);
+    settings()->flush();
+}
+
+// The stored form of the password: sealed by the platform keystore, bound to its key name.
+std::string sealPassword(const std::string& password) {
+    return password.empty() ? std::string() : engine::Keystore::getInstance()->seal(password, kPasswordKey);
+}
+
+std::string openPassword(const std::string& stored) {
+    std::string password;
+    if (!stored.empty() && !engine::Keystore::getInstance()->open(stored, kPasswordKey, password)) {
+        // The stored bytes are never logged: they may be a secret stored by an older version.
+        engine::log("session: the stored password cannot be read; it counts as empty");
+    }
+    return password;
+}
+
+template <class Record>
+Record recordAt(const std::vector<Record>& list, size_t index) {
+    return index < list.size() ? list[index] : Record();
+}
+
+}  // namespace
+
+DataManager::DataManager() : TSingleton<DataManager>(this) {}
+
+DataManager::~DataManager() {
+    // Initialize() made this the store the host reads; a store that was never initialised, or
+    // that a later one replaced, leaves the current provider alone.
+    if (s_DataBaseManager == this) {
+        HostEntryPoints::setNotificationInfoProvider(nullptr);
+    }
+}
+
+bool DataManager::Initialize() {
+    Finalize();
+    m_session = SessionState();
+    m_playerEvent = PlayerEventHandler();
+    m_iIgnoreResponseCount = 0;
+    loadPersistedSettings();
+    refreshNotificationInfo();
+    // The host asks for the text on its own thread; getNotificationInfo() is safe there.
+    HostEntryPoints::setNotificationInfoProvider([this] { return getNotificationInfo(); });
+    s_DataBaseManager = this;
+    return true;
+}
+
+void DataManager::Finalize() {
+    m_vecHotAlbum.clear();
+    m_vecSearchSingerAlbum.clear();
+    m_vecSearchSinger.clear();
+    m_vecSearchAlbum.clear();
+    m_vecSearchSong.clear();
+    m_vecSearchAlbumShowSong.clear();
+    m_vecPromoEvent.clear();
+    m_vecRecommended.clear();
+    m_vecMultiPlayList.clear();
+    m_dequeNowPlaying.clear();
+    m_mapNowPlayingCount.clear();
+    m_mapPlayingList.clear();
+    m_mapAlbumImage.clear();
+    m_downloadQueue.clear();
+    m_dequeStateStack.clear();
+    refreshNotificationInfo();
+}
+
+API_STATE_TOKEN_DEF DataManager::onTaskDone(API_STATE_TOKEN_DEF outcome, const Json::Value&,
+                                            const std::string&) {
+    return outcome;
+}
+
+void DataManager::loadPersistedSettings() {
+    m_bIsLogin = settings()->getBoolForKey(kIsLoginKey, false);
+    m_strLoginType = settings()->getStringForKey(kLoginTypeKey, "");
+    m_bAutoLogin = settings()->getBoolForKey(kAutoLoginKey, true);
+    m_strAccount = settings()->getStringForKey(kAccountKey, "");
+    m_strPassword = openPassword(settings()->getStringForKey(kPasswordKey, ""));
+    m_strFBUserID = settings()->getStringForKey(kFBUserIdKey, "");
+    m_strFBEmail = settings()->getStringForKey(kFBEmailKey, "");
+}
+
+void DataManager::setIsLogin(bool isLogin) {
+    m_bIsLogin = isLogin;
+    storeBool(kIsLoginKey, isLogin);
+}
+
+void DataManager::setLoginType(const std::string& loginType) {
+    m_strLoginType = loginType;
+    storeString(kLoginTypeKey, loginType);
+}
+
+void DataManager::setAutoLogin(bool autoLogin) {
+    m_bAutoLogin = autoLogin;
+    storeBool(kAutoLoginKey, autoLogin);
+}
+
+void DataManager::setAccount(const std::string& account) {
+    m_strAccount = account;
+    storeString(kAccountKey, account);
+}
+
+void DataManager::setPassword(const std::string& password) {
+    m_strPassword = password;
+    storeString(kPasswordKey, sealPassword(password));
+}
+
+void DataManager::setFBUserID(const std::string& userId) {
+    m_strFBUserID = userId;
+    storeString(kFBUserIdKey, userId);
+}
+
+void DataManager::setFBEmail(const std::string& email) {
+    m_strFBEmail = email;
+    storeString(kFBEmailKey, email);
+}
+
+void DataManager::setNowPlayingSongID(int index) {
+    m_session.nowPlayingSongID = index;
+    refreshNotificationInfo();
+}
+
+void DataManager::setPlayerUIInfo(engine::WeakRef<PlayerUIInfo> node) {
+    m_session.playerUIInfo = node;
+    if (!m_session.playerUIInfo) {
+        m_playerEvent = PlayerEventHandler();
+    }
+}
+
+void DataManager::setMusicLoading() {
+    m_playerEvent(false, 3, -1);
+}
+
+void DataManager::showMinPlayerLoadingMask(bool visible) {
+    if (engine::Node* mask = m_session.minPlayerLoadingMask.get()) {
+        mask->setVisible(visible);
+    }
+}
+
+bool DataManager::isVisibleMinPlayerLoadingMask() const {
+    engine::Node* mask = m_session.minPlayerLoadingMask.get();
+    return mask && mask->isVisible();
+}
+
+AlbumData DataManager::getAlbumDataByIndex(size_t index) const {
+    return recordAt(m_vecHotAlbum, index);
+}
+
+AlbumData DataManager::getSearchSingerAlbumListByIndex(size_t index) const {
+    return recordAt(m_vecSearchSingerAlbum, index);
+}
+
+SingerData DataManager::getSearchSingerListByIndex(size_t index) const {
+    return recordAt(m_vecSearchSinger, index);
+}
+
+AlbumData DataManager::getSearchAlbumListByIndex(size_t index) const {
+    return recordAt(m_vecSearchAlbum, index);
+}
+
+AlbumSongData DataManager::getSearchSongListByIndex(size_t index) const {
+    return recordAt(m_vecSearchSong, index);
+}
+
+AlbumSongData DataManager::getSearchAlbumShowSongByIndex(size_t index) const {
+    return recordAt(m_vecSearchAlbumShowSong, index);
+}
+
+PromoEventData DataManager::getPromoEventListByIndex(size_t index) const {
+    return recordAt(m_vecPromoEvent, index);
+}
+
+PromoEventData DataManager::getRecommendedListByIndex(size_t index) const {
+    return recordAt(m_vecRecommended, index);
+}
+
+MultiPlayListData DataManager::getMultiPlayListByIndex(size_t index) const {
+    return recordAt(m_vecMultiPlayList, index);
+}
+
+void DataManager::insertDataToMultiPlayList(size_t index, const MultiPlayListData& data) {
+    m_vecMultiPlayList.insert(
+        m_vecMultiPlayList.begin() + static_cast<long>(std::min(index, m_vecMultiPlayList.size())), data);
+}
+
+void DataManager::deleteMultiPlayerListByID(size_t index) {
+    if (index < m_vecMultiPlayList.size()) {
+        m_vecMultiPlayList.erase(m_vecMultiPlayList.begin() + static_cast<long>(index));
+    }
+}
+
+void DataManager::addDataToNowPlayingList(const NowPlayingListData& entry) {
+    const std::string& key = entry.productCode;
+    const bool played = isAlreadyInPlayingList(key);
+    const size_t existing = played ? findExistID(key) : m_dequeNowPlaying.size();
+    if (existing < m_dequeNowPlaying.size()) {
+        // A song already in the list moves to the front: the length stays as it is.
+        m_dequeNowPlaying.erase(m_dequeNowPlaying.begin() + static_cast<long>(existing));
+        --m_mapNowPlayingCount[key];
+    } else if (m_dequeNowPlaying.size() >= kMaxNowPlaying) {
+        auto oldest = std::min_element(
+            m_dequeNowPlaying.begin(), m_dequeNowPlaying.end(),
+            [](const NowPlayingSlot& a, const NowPlayingSlot& b) { return a.serial < b.serial; });
+        auto count = m_mapNowPlayingCount.find(oldest->entry.productCode);
+        if (--count->second == 0) {
+            m_mapPlayingList.erase(count->first);
+            m_mapNowPlayingCount.erase(count);
+        }
+        m_dequeNowPlaying.erase(oldest);
+    }
+    NowPlayingSlot slot{entry, m_ullNextNowPlayingSerial++};
+    if (played) {
+        m_dequeNowPlaying.push_front(std::move(slot));
+    } else {
+        m_dequeNowPlaying.push_back(std::move(slot));
+    }
+    ++m_mapNowPlayingCount[key];
+    refreshNotificationInfo();
+}
+
+void DataManager::clearNowPlayingList() {
+    m_dequeNowPlaying.clear();
+    m_mapNowPlayingCount.clear();
+    refreshNotificationInfo();
+}
+
+NowPlayingListData DataManager::getNowPlayingListByIndex(size_t index) const {
+    return index < m_dequeNowPlaying.size() ? m_dequeNowPlaying[index].entry : NowPlayingListData();
+}
+
+size_t DataManager::findExistID(const std::string& productCode) const {
+    if (m_mapNowPlayingCount.count(productCode) == 0) {
+        return m_dequeNowPlaying.size();
+    }
+    auto found =
+        std::find_if(m_dequeNowPlaying.begin(), m_dequeNowPlaying.end(),
+                     [&](const NowPlayingSlot& slot) { return slot.entry.productCode == productCode; });
+    return static_cast<size_t>(found - m_dequeNowPlaying.begin());
+}
+
+std::string DataManager::getAlbumImageByKey(const std::string& key) const {
+    auto found = m_mapAlbumImage.find(key);
+    return found != m_mapAlbumImage.end() ? found->second : std::string();
+}
+
+std::string DataManager::getNotificationInfo() const {
+    std::lock_guard<std::mutex> lock(m_notificationMutex);
+    return m_strNotificationInfo;
+}
+
+void DataManager::refreshNotificationInfo() {
+    const int index = m_session.nowPlayingSongID;
+    std::string text;
+    if (index >= 0 && static_cast<size_t>(index) < m_dequeNowPlaying.size()) {
+        const NowPlayingListData& song = m_dequeNowPlaying[static_cast<size_t>(index)].entry;
+        text = song.singerName + "-" + song.songName;
+    }
+    std::lock_guard<std::mutex> lock(m_notificationMutex);
+    m_strNotificationInfo = std::move(text);
+}
+
+void DataManager::pushStateStack(int index) {
+    if (m_dequeStateStack.empty() || m_dequeStateStack.back() != index) {
+        m_dequeStateStack.push_back(index);
+    }
+}
+
+int DataManager::popStateStack() {
+    if (!m_dequeStateStack.empty()) {
+        m_dequeStateStack.pop_back();
+    }
+    return getTopOfStateStack();
+}
+
+int DataManager::getTopOfStateStack() const {
+    return m_dequeStateStack.empty() ? CONTENT_NEW_ALBUM : m_dequeStateStack.back();
+}
+
+CoverDownloadTask DataManager::downloadQueuePop() {
+    if (m_downloadQueue.empty()) {
+        return CoverDownloadTask();
+    }
+    CoverDownloadTask task = m_downloadQueue.front();
+    m_downloadQueue.pop_front();
+    return task;
+}
+
+void DataManager::resumeDownloadQueue() {
+    m_session.isReady = true;
+    if (!m_downloadQueue.empty()) {
+        downloadQueuePop().start("");
+    }
+}

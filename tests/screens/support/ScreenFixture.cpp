@@ -1,0 +1,121 @@
+#include "support/ScreenFixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "CatalogueService.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Keystore.h"
+#include "engine/platform/UserDefault.h"
+#include "framework/FHttpClient.h"
+#include "framework/TaskDataCache.h"
+#include "host/FDeviceInfo.h"
+#include "host/HostMethods.h"
+#include "http/FaultSwitches.h"
+
+namespace {
+
+constexpr float kPumpInterval = 0.2f;
+
+}  // namespace
+
+ScreenFixture::ScreenFixture() = default;
+ScreenFixture::~ScreenFixture() = default;
+
+void ScreenFixture::SetUp() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePathForTesting(m_writable.path().string());
+    // The layouts and pictures the programs use, found the way the application finds them.
+    files->setResourceRoot(CANTORA_RESOURCE_DIR);
+    files->setSearchPaths({"LM", "public"});
+    engine::UserDefault::destroyInstance();
+    engine::Keystore::destroyInstance();
+    FDeviceInfo::g_strAppVersion = "1.0.0";
+    FDeviceInfo::g_strUserAgent = "CantoraScreenTest/1.0";
+    TaskDataCache::ClearCache();
+    FHttpClient::getInstance()->lazyFinalize();
+    StageFixture::SetUp();
+    engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
+
+    service::ServiceOptions options;
+    options.port = 0;
+    options.dataDirectory = m_serviceData.path();
+    options.rateLimitRequests = 1000;
+    m_service = std::make_unique<service::CatalogueService>(options);
+    const int port = m_service->start();
+    for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) {
+        ::unsetenv(name);
+    }
+    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+
+    for (const HostMethod& method : HostMethods::kAll) {
+        m_host.define(method.classPath, method.name, method.signature,
+                      engine::JniHelperTestHost::neutralResultFor(method.signature));
+    }
+    m_session.Initialize();
+}
+
+void ScreenFixture::TearDown() {
+    FHttpClient::getInstance()->lazyFinalize();
+    StageFixture::TearDown();
+    m_session.Finalize();
+    ::unsetenv("http_proxy");
+    m_service->stop();
+    TaskDataCache::ClearCache();
+    engine::setLogSink(nullptr);
+    engine::UserDefault::destroyInstance();
+    engine::Keystore::destroyInstance();
+    engine::FileUtils::getInstance()->setSearchPaths({});
+    engine::FileUtils::getInstance()->setWritablePathForTesting("");
+}
+
+void ScreenFixture::signInAsGuest() {
+    struct Reply : engine::Ref {
+        void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
+            outcome = result;
+            json = answer;
+            arrived = true;
+        }
+        bool arrived = false;
+        API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
+        Json::Value json;
+    };
+    auto reply = engine::RefPtr<Reply>::adopt(new Reply());
+    m_auth.doLogin(nullptr, ApiTaskHandler(reply.get(), &Reply::onDone), "cantora", "", "", "", "",
+                   FDeviceInfo::g_strUserAgent, "imei-screen-test");
+    ASSERT_TRUE(stepUntil([&] { return reply->arrived; }));
+    ASSERT_EQ(reply->outcome, API_STATE_SUCCESS);
+    const Json::Value& response = reply->json["response"];
+    ASSERT_EQ(response["status"]["resultcode"].asString(), "0000000");
+    m_session.setChannelServiceId(std::to_string(response["service"]["csid"].asInt()));
+    m_session.setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
+    m_session.setDeviceCode(response["device"]["devicecode"].asString());
+    m_session.setChannelUserId(response["user"]["cuid"].asString());
+}
+
+void ScreenFixture::setServiceFault(const std::string& name, const std::string& value) {
+    ASSERT_TRUE(m_service->faults().apply(name, value)) << name << "=" << value;
+}
+
+bool ScreenFixture::stepUntil(const std::function<bool()>& done, double wallSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        director()->step(kPumpInterval);
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+bool ScreenFixture::logContains(const std::string& text) const {
+    for (const std::string& line : m_log) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ServiceTestData.h"
+#include "framework/ApiAuthTaskHelper.h"
+#include "framework/ApiMusicTaskHelper.h"
+#include "session/DataManager.h"
+#include "session/UserInfo.h"
+#include "tests/support/JniHelperTestHost.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/StageFixture.h"
+
+namespace service {
+class CatalogueService;
+}
+
+// A screen's world in one test: a running 640 x 960 stage, the build's resources on the client's
+// search paths, a fresh writable directory, the
+// session objects the application owns (store, playback controller, API helpers), a recording
+// host, the log captured, and the demo service on an ephemeral loopback port that the client's
+// compiled-in addresses reach (through an HTTP proxy setting aimed at it).
+class ScreenFixture : public testsupport::StageFixture {
+protected:
+    ScreenFixture();
+    ~ScreenFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // Signs in as a guest the way the opening scene does and keeps the identity in the session.
+    void signInAsGuest();
+
+    // One of the service's fault switches ("latency", "status", "malformed", "drop", "reset").
+    void setServiceFault(const std::string& name, const std::string& value);
+
+    // Steps the engine a pump interval at a time until `done` (bounded in wall time, so that a
+    // fault fails instead of hanging: answers come over real loopback sockets).
+    bool stepUntil(const std::function<bool()>& done, double wallSeconds = 10);
+
+    bool logContains(const std::string& text) const;
+
+    DataManager& session() { return m_session; }
+    engine::JniHelperTestHost& host() { return m_host; }
+
+    std::vector<std::string> m_log;
+
+private:
+    testsupport::ScratchDirectory m_writable{"screens"};
+    service::testing::TestDataDirectory m_serviceData;
+    std::unique_ptr<service::CatalogueService> m_service;
+    engine::JniHelperTestHost m_host;
+    DataManager m_session;
+    ApiMusicTaskHelper m_music;
+    ApiAuthTaskHelper m_auth;
+    UserInfo m_player;
+};
