@@ -157,6 +157,12 @@ void DataManager::setPlayerUIInfo(PlayerUIInfo* node) {
     }
 }
 
+void DataManager::forgetPlayerEventHandler(const engine::Ref* target) {
+    if (m_playerEvent.target() == target) {
+        m_playerEvent = PlayerEventHandler();
+    }
+}
+
 void DataManager::setMusicLoading() {
     m_playerEvent(false, 3, -1);
 }

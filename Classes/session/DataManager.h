@@ -185,6 +185,8 @@ public:
     void setPlayerUIInfo(PlayerUIInfo* node);
     // The player's PlayerUIInfo::addPlayerEvent, registered by the player when it is built.
     void setPlayerEventHandler(PlayerEventHandler handler) { m_playerEvent = std::move(handler); }
+    // A player that goes away forgets the handler it registered.
+    void forgetPlayerEventHandler(const engine::Ref* target);
     // Tells the mini player that a song is loading: its event (false, 3, -1).
     void setMusicLoading();
     void showMinPlayerLoadingMask(bool visible);  // does nothing while no mask is set
