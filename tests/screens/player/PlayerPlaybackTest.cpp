@@ -94,10 +94,12 @@ protected:
         }
         return played;
     }
+    // Taps the repeat button (it answers while a song plays) until the mode is chosen.
     void chooseRepeatMode(int mode) {
-        while (player->getRepeatMode() != mode) {
+        for (int taps = 0; taps < 4 && player->getRepeatMode() != mode; ++taps) {
             tap(centreOf("playerRepeatButton"));
         }
+        ASSERT_EQ(player->getRepeatMode(), mode);
         EXPECT_EQ(toggle("playerRepeatButton")->getSelectedIndex(), static_cast<unsigned>(mode));
     }
     void playSongs(size_t count) {
@@ -141,8 +143,9 @@ class PlayerRepeatModeTest : public PlayerPlaybackTest, public ::testing::WithPa
 
 TEST_P(PlayerRepeatModeTest, AThreeSongListPlaysToItsEndInTheModesOrder) {
     const ModeCase& mode = GetParam();
-    chooseRepeatMode(mode.mode);
     playSongs(3);
+    ASSERT_TRUE(runUntil([&] { return playing(); }));
+    chooseRepeatMode(mode.mode);
     const size_t wanted = mode.expectedSongs.size();
     if (mode.finalState == PlayerUIInfo::kReady) {
         ASSERT_TRUE(runUntil([&] { return player->getState() == PlayerUIInfo::kReady; }, 40));
