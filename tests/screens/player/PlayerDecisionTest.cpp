@@ -381,3 +381,64 @@ TEST_F(PlayerDecisionTest, TheTwoLooksMoveTheSharedParts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerDecisionTest, TheResetFlagShowsTheResetLookOnceOnEntering) {
+    startList();
+    session().setResetPlayer(true);
+    buildPlayer();
+    EXPECT_FALSE(session().getResetPlayer());
+    for (const char* name : {"SongName", "maxSongName"}) {
+        EXPECT_EQ(label(name)->getString(), "歌曲名稱");
+    }
+    for (const char* name : {"singerName", "maxSingerName"}) {
+        EXPECT_EQ(label(name)->getString(), "歌手名稱");
+    }
+    EXPECT_EQ(label("nowTime")->getString(), "00:00");
+    EXPECT_EQ(label("totalTime")->getString(), "00:00");
+    EXPECT_FALSE(playPauseEnabled());
+    EXPECT_FALSE(toggle("playerRepeatButton")->isEnabled());
+    EXPECT_EQ(toggle("playerRepeatButton")->getOpacity(), 255);
+    EXPECT_EQ(label("SongName")->getOpacity(), 100);
+}
+
+TEST_F(PlayerDecisionTest, AddToPlaylistHandsTheCurrentSongOverOnlyToASignedInUser) {
+    buildPlayer();
+    startList();
+    session().setAnonymous(true);
+    player->OnClick(item("maxPlayerAdd"));
+    EXPECT_EQ(session().getAddProductCode(), "") << "a guest gets the sign-in prompt instead";
+
+    session().setAnonymous(false);
+    session().setMaxPlayerCleanup(true);
+    session().setNowPlayingSongID(1);
+    player->OnClick(item("maxPlayerAdd"));
+    EXPECT_EQ(session().getAddProductCode(), songs[1].productCode);
+    EXPECT_EQ(session().getAddMessage(), songs[1].songName);
+    EXPECT_EQ(session().getInitPlayListName(), songs[1].albumName);
+    EXPECT_EQ(session().getAddTitle(), "加入歌曲");
+    EXPECT_FALSE(session().getMaxPlayerCleanup());
+}
+
+TEST_F(PlayerDecisionTest, AWiderGapStretchesTheMeterDownwards) {
+    struct GapCase {
+        float gap;
+        float height;
+        float step;
+    };
+    const GapCase cases[] = {{0, 90, 9}, {1.5f, 103.5f, 10}, {4, 126, 13}};
+    auto meter = engine::RefPtr<VolumeControl>(VolumeControl::create());
+    ASSERT_TRUE(meter);
+    for (const GapCase& gap : cases) {
+        SCOPED_TRACE(gap.gap);
+        meter->setGap(gap.gap);
+        EXPECT_FLOAT_EQ(meter->getContentSize().height, gap.height);
+        for (int bar = 0; bar < VolumeControl::kBarCount; ++bar) {
+            EXPECT_FLOAT_EQ(meter->getChildByTag(bar)->getPosition().y, gap.height - gap.step * bar);
+            EXPECT_FLOAT_EQ(meter->getChildByTag(bar + 10)->getPosition().y, gap.height - gap.step * bar);
+        }
+    }
+}
+
+}  // namespace

@@ -44,14 +44,15 @@ const Picture kPlayerPictures[] = {
     {"sound-icon02.png", 40, 40, Role::Button},
 };
 
-// A stand-in: a block of the role's colour, inset by an eighth on the sides long enough to
-// show it, so that a screenshot shows where each picture sits and how large it is.
+// A stand-in: a block of the role's colour, inset by an eighth when the picture is large enough
+// to show it, so that a screenshot shows where each picture sits and how large it is.
 std::string standInPicture(const Picture& picture) {
     const engine::Color4B colour = picture.role == Role::Accent  ? engine::Color4B(0xFF, 0x5A, 0x6E, 255)
                                    : picture.role == Role::Track ? engine::Color4B(0x5C, 0x66, 0x78, 255)
                                                                  : engine::Color4B(0xF2, 0xF4, 0xF8, 255);
-    const int insetX = picture.width >= 40 ? picture.width / 8 : 0;
-    const int insetY = picture.height >= 40 ? picture.height / 8 : 0;
+    const bool inset = picture.width >= 40 && picture.height >= 40;
+    const int insetX = inset ? picture.width / 8 : 0;
+    const int insetY = inset ? picture.height / 8 : 0;
     return testsupport::paintedPngBytes(picture.width, picture.height, [&](int x, int y) {
         const bool inside =
             x >= insetX && x < picture.width - insetX && y >= insetY && y < picture.height - insetY;
