@@ -587,6 +587,16 @@ void PlayerUIInfo::setCurrentTimeLabel(float) {
 }
 
 void PlayerUIInfo::updateUIState(bool readyLook) {
+    if (m_state == kVideoFinished) {
+        // The video player has closed: back to the list, or to nothing without one.
+        if (UserInfo* player = UserInfo::GetSingleton()) {
+            player->setVideoPlaying(false);
+        }
+        if (DataManager* session = DataManager::GetSingleton()) {
+            session->showMinPlayerLoadingMask(false);
+        }
+        m_state = songCount() > 0 ? kReady : kStopped;
+    }
     if (songCount() == 0) {
         drawStoppedLook();
         return;
@@ -643,17 +653,6 @@ void PlayerUIInfo::updateUIState(bool readyLook) {
             setSliderValue(0);
             setSliderEnabled(false);
             break;
-        case kVideoFinished: {
-            if (UserInfo* player = UserInfo::GetSingleton()) {
-                player->setVideoPlaying(false);
-            }
-            if (DataManager* session = DataManager::GetSingleton()) {
-                session->showMinPlayerLoadingMask(false);
-            }
-            m_state = kReady;  // the list is not empty here
-            updateUIState(false);
-            return;
-        }
         default:
             return;
     }

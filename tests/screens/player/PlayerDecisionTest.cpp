@@ -442,3 +442,28 @@ TEST_F(PlayerDecisionTest, AWiderGapStretchesTheMeterDownwards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerDecisionTest, AFinishedVideoReturnsToTheListOrToNothing) {
+    for (size_t count : {size_t(3), size_t(0)}) {
+        SCOPED_TRACE(std::to_string(count) + " songs");
+        session().clearNowPlayingList();
+        session().clearMAPPlayingList();
+        buildPlayer();
+        if (count > 0) {
+            startList(count);
+        }
+        UserInfo::GetSingleton()->setMediaPlayerDataSource(streamUrl("VIDEO"), false);
+        EXPECT_TRUE(UserInfo::GetSingleton()->getVideoPlaying());
+        hostReports(PlayerUIInfo::kVideoFinished);
+        tick();
+        EXPECT_EQ(player->getState(), count > 0 ? PlayerUIInfo::kReady : PlayerUIInfo::kStopped);
+        EXPECT_FALSE(UserInfo::GetSingleton()->getVideoPlaying());
+        EXPECT_EQ(playPauseEnabled(), count > 0);
+        player->removeFromParentAndCleanup(true);
+        player = nullptr;
+    }
+}
+
+}  // namespace
