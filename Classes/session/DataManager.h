@@ -191,7 +191,8 @@ public:
     // The mini player. Clearing it (null) also forgets its event handler.
     PlayerUIInfo* getPlayerUIInfo() const { return m_session.playerUIInfo.get(); }
     void setPlayerUIInfo(engine::WeakRef<PlayerUIInfo> node);
-    // The player's PlayerUIInfo::addPlayerEvent, registered by the player when it is built.
+    // The player's PlayerUIInfo::addPlayerEvent, registered by the player when it is built; a
+    // player that has gone is not called (handlers hold their targets weakly).
     void setPlayerEventHandler(PlayerEventHandler handler) { m_playerEvent = std::move(handler); }
     // Tells the mini player that a song is loading: its event (false, 3, -1).
     void setMusicLoading();

@@ -43,6 +43,7 @@ protected:
     bool logContains(const std::string& text) const;
 
     DataManager& session() { return m_session; }
+    service::CatalogueService& catalogueService() { return *m_service; }
     engine::JniHelperTestHost& host() { return m_host; }
 
     std::vector<std::string> m_log;
