@@ -3,7 +3,6 @@
 #include "engine/base/StringFormat.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerMultiplex.h"
 #include "engine/scheduler/Actions.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
@@ -227,24 +226,13 @@ void FunctionMenu::tableCellTouched(engine::TableView*, engine::TableViewCell* c
     }
     if (m_type == kInMainScene) {
         session->pushStateStack(index);
-        showContent(index);
+        session->showMainContent(ContentLayerFromIndex(index));
         pressControlButton();
     } else {
         // The full player goes; the main scene's own menu picks the new content up when it
         // enters the stage again.
-        session->setNowContent(ContentLayerFromIndex(index));
         engine::Director::getInstance()->popScene();
-        showContent(index);
-    }
-}
-
-// The now-shown index is set before the switch: screens entering the stage read it, and the
-// main scene's menu selects it, so that its "already selected" rule matches what is shown.
-void FunctionMenu::showContent(int index) {
-    DataManager* session = DataManager::GetSingleton();
-    session->setNowContent(ContentLayerFromIndex(index));
-    if (engine::LayerMultiplex* content = session->getMainContent()) {
-        content->switchTo(static_cast<unsigned>(index));
+        session->showMainContent(ContentLayerFromIndex(index));
     }
 }
 

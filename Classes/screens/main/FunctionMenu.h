@@ -70,7 +70,6 @@ private:
     void fillCell(engine::TableViewCell* cell, unsigned idx) const;
     void select(int index);  // redraws the cells of the old and the new selection
     void redrawCell(int index);
-    void showContent(int index);
     void pressControlButton();
     engine::MenuItem* controlButton() const;
 

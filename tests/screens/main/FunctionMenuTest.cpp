@@ -273,19 +273,22 @@ TEST_F(FunctionMenuTest, AStartActionOnTheClosedMenuShowsTheContentAndOpensTheMe
     EXPECT_TRUE(menu->isOpen());
 }
 
-TEST_F(FunctionMenuTest, CellsMadeForTheFirstTimeShowTheSelection) {
-    // The menu enters the stage while the session already shows the charts: the cell that the
-    // table makes for it is new, and must look like a reused one.
-    menu->removeFromParentAndCleanup(false);
-    session().setNowContent(CONTENT_BILLBOARD);
-    auto fresh = engine::RefPtr<FunctionMenu>(engine::create<FunctionMenu>(&FunctionMenu::init));
-    fresh->setPosition(kMenuPosition);
-    scene()->addChild(fresh.get());
-    menu = fresh;
-    runFrames(1);
-    EXPECT_EQ(menu->getSelectedIndex(), 1);
-    EXPECT_EQ(cellPicture(1), "menu02b.png");
-    EXPECT_EQ(cellPicture(0), "menu01a.png");
+TEST_F(FunctionMenuTest, EntriesScrolledIntoSightShowTheirStateAndName) {
+    // The settings entry lies beyond the strip: its cell is filled only when the user scrolls
+    // it into sight, while the strip is open and shows the names.
+    session().setAnonymous(false);
+    session().pushStateStack(CONTENT_FAVORITE);
+    session().setNowContent(CONTENT_FAVORITE);
+    menu->changeState();
+    EXPECT_EQ(menu->getTableView()->cellAtIndex(FunctionMenu::kSettingsEntry), nullptr);
+    openMenu();
+    scrollToTheEnd();
+    EXPECT_EQ(menu->getSelectedIndex(), FunctionMenu::kFavoriteEntry);
+    EXPECT_EQ(cellPicture(FunctionMenu::kFavoriteEntry), "menu06b.png");
+    EXPECT_EQ(cellPicture(FunctionMenu::kSettingsEntry), "menu07a.png");
+    for (const char* name : {"收藏", "設定"}) {
+        EXPECT_TRUE(screentest::hasLabelWithText(menu.get(), name)) << name;
+    }
 }
 
 TEST_F(FunctionMenuTest, TheFullPlayersMenuPopsItsSceneAndLeavesTheStackAlone) {
