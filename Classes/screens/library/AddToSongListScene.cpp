@@ -68,6 +68,12 @@ std::string rowPicture(size_t index, size_t count) {
     return index % 2 == 1 ? "input03w.png" : "input03b.png";
 }
 
+void setText(engine::Label* label, const char* big5) {
+    if (label) {
+        label->setString(text(big5));
+    }
+}
+
 void scaleForDevice(engine::Node* node) {
     const engine::Point adjust = UserInfo::GetSingleton()->adjustSize();
     node->setScaleX(adjust.x);
@@ -133,6 +139,10 @@ bool AddToSongListScene::init() {
     if (m_editBox) {
         m_editBox->setTouchPriority(kEditBoxTouchPriority);
     }
+    setText(m_addLabel, Texts::kAddToPlaylistTitle);
+    setText(m_addToNewList, Texts::kAddPlaylist);
+    setText(m_addToExitList, Texts::kAddToExistingPlaylist);
+    setText(dynamic_cast<engine::Label*>(getNode("completeLabel")), Texts::kCreateAndAdd);
 
     m_loading = LayerLoading::create(kLoadingColor);
     if (!m_loading) {

@@ -252,6 +252,9 @@ protected:
 TEST_F(AddToSongListSceneTest, AddsToANewPlaylistThenReportsTheSameSongsAsAddedAgain) {
     openScene();
     EXPECT_FALSE(logContains("a required layout node is missing"));
+    for (const char* caption : {"加入歌單", "新增歌單", "加入既有歌單", "建立並加入"}) {
+        EXPECT_TRUE(screentest::hasLabelWithText(addScene, caption)) << caption;
+    }
     EXPECT_EQ(addScene->editBox()->getText(), "專輯名稱");
     EXPECT_EQ(addScene->editBox()->getFontColor(), engine::Color3B(166, 166, 166));
     EXPECT_EQ(shownPlaylists(), servicePlaylists());
