@@ -357,6 +357,7 @@ TEST_F(AddToSongListSceneTest, NamesAreCheckedBeforeAnythingIsSent) {
     runFrames(2);
     EXPECT_TRUE(messageShows(text(Texts::kListExists)));
     EXPECT_FALSE(addScene->loadingLayer()->isVisible());
+    saveScreenshot("add-to-playlist-message.png");
     closeMessage();
     EXPECT_EQ(servicePlaylists().size(), 2u);
 
