@@ -183,7 +183,7 @@ void AddToSongListScene::onExit() {
 void AddToSongListScene::setVisible(bool visible) {
     ScreenLayer::setVisible(visible);
     setPosition(visible ? m_homePosition : kHiddenPosition);
-    if (visible) {
+    if (visible && isRunning()) {
         loadPlaylists();
     }
 }
@@ -310,10 +310,12 @@ void AddToSongListScene::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, con
         return;
     }
     DataManager* session = DataManager::GetSingleton();
+    const std::string status = stringMember(json, "newMultiPlayList");
     const Json::Value& playlists = arrayMember(json, "getMyMultiPlayList");
     // The new playlist is the one whose id was not listed before. When the earlier list could
-    // not be loaded, every id is new: then only the name entered identifies it, so that the
-    // songs never go into another playlist.
+    // not be loaded, every id is new: then only a successful answer and the name entered tell
+    // which one was made, so that the songs never go into another playlist.
+    const bool nameTells = m_playlistsLoaded || status == "SUCCESS";
     const Json::Value* created = nullptr;
     for (int pass = 0; pass < 2 && !created; ++pass) {
         for (const Json::Value& playlist : playlists) {
@@ -321,7 +323,7 @@ void AddToSongListScene::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, con
             const bool known =
                 std::find(m_playlistIds.begin(), m_playlistIds.end(), id) != m_playlistIds.end();
             const bool named = stringMember(playlist, "ListName") == m_newPlaylistName;
-            if (!id.empty() && !known && (pass == 0 ? named : m_playlistsLoaded)) {
+            if (!id.empty() && !known && (pass == 0 ? named && nameTells : m_playlistsLoaded)) {
                 created = &playlist;
                 break;
             }
@@ -329,7 +331,7 @@ void AddToSongListScene::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, con
     }
     std::string createdId;
     if (created) {
-        // Whatever the answer says, a playlist the service made is kept and shown.
+        // Whatever the answer says, a playlist the service made is kept.
         MultiPlayListData data;
         data.playListId = stringMember(*created, "PlayListId");
         data.listName = stringMember(*created, "ListName");
@@ -337,11 +339,13 @@ void AddToSongListScene::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, con
         session->addDataToMultiPlayList(data);
         session->setAdjustFavorite(true);
         createdId = data.playListId;
+    }
+    if (json.isObject() && json.isMember("getMyMultiPlayList")) {
+        // The answer lists the user's playlists as they are now, a new one included.
         showPlaylists(playlists);
         m_playlistsLoaded = true;
     }
 
-    const std::string status = stringMember(json, "newMultiPlayList");
     if (status == "SUCCESS") {
         if (createdId.empty()) {
             finishWith(text(Texts::kAddPlaylistFailed));

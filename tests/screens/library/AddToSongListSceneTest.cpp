@@ -461,6 +461,28 @@ TEST_F(AddToSongListSceneTest, WithoutTheEarlierListTheNewPlaylistIsFoundByItsNa
     EXPECT_EQ(session().getMultiPlayListByIndex(0).listName, "路上聽");
 }
 
+TEST_F(AddToSongListSceneTest, WithoutTheEarlierListARefusedNameAddsNothingAnywhere) {
+    createThroughService("已有的");
+    setServiceFault("status", "MultiPlayList:503");
+    ASSERT_TRUE(AddToSongListScene::openFor({"名稱", productList(productCodes), "名稱", "title"},
+                                            session().getSampleBox()));
+    runFrames(2);
+    addScene = dynamic_cast<AddToSongListScene*>(director()->getRunningScene()->getChildren().front());
+    ASSERT_NE(addScene, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return addScene->messageBox() != nullptr; }));
+    setServiceFault("reset", "1");
+    closeMessage();
+
+    createWithName("已有的");  // the service refuses a second playlist of that name
+    ASSERT_TRUE(waitUntilClosed());
+    EXPECT_EQ(session().getAddMessage(), text(Texts::kAddPlaylistFailed));
+    EXPECT_EQ(session().getSizeofMultiPlayList(), 0u);
+    EXPECT_FALSE(session().getAdjustFavorite());
+    for (const Playlist& list : servicePlaylists()) {
+        EXPECT_TRUE(songsOf(list.id).empty()) << list.name;
+    }
+}
+
 // The playlist was made but the songs could not be added: it is listed at once, so that the user
 // can add to it instead of being told that it cannot be made again.
 TEST_F(AddToSongListSceneTest, AMadePlaylistIsShownEvenWhenAddingToItFails) {
