@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Keystore.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/LayerMultiplex.h"
 #include "engine/scene/Node.h"
 #include "host/HostEntryPoints.h"
 
@@ -287,6 +288,13 @@ void DataManager::refreshNotificationInfo() {
     }
     std::lock_guard<std::mutex> lock(m_notificationMutex);
     m_strNotificationInfo = std::move(text);
+}
+
+void DataManager::showMainContent(ContentLayer content) {
+    m_session.nowContent = content;
+    if (engine::LayerMultiplex* multiplexer = m_session.mainContent.get()) {
+        multiplexer->switchTo(static_cast<unsigned>(content));
+    }
 }
 
 void DataManager::pushStateStack(int index) {

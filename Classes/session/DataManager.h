@@ -163,6 +163,9 @@ public:
     // Long-lived nodes of the main scene (weak references; null once the node has gone).
     engine::LayerMultiplex* getMainContent() const { return m_session.mainContent.get(); }
     void setMainContent(engine::WeakRef<engine::LayerMultiplex> node) { m_session.mainContent = node; }
+    // Makes the content the now-shown one, then switches the main content to it (when there is
+    // one): the layer entering the stage and the function menu read the index already set.
+    void showMainContent(ContentLayer content);
     engine::Node* getMinPlayerLoadingMask() const { return m_session.minPlayerLoadingMask.get(); }
     void setMinPlayerLoadingMask(engine::WeakRef<engine::Node> node) {
         m_session.minPlayerLoadingMask = node;

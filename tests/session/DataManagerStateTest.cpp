@@ -90,6 +90,37 @@ TEST_F(DataManagerStateTest, ContentLayerFromIndexKeepsTheNineContents) {
     EXPECT_EQ(ContentLayerFromIndex(-1), CONTENT_NEW_ALBUM);
 }
 
+// A content layer that notes the now-shown index the session holds when it enters the stage.
+class ContentProbe : public engine::Layer {
+public:
+    void onEnter() override {
+        engine::Layer::onEnter();
+        seenOnEntry.push_back(DataManager::GetSingleton()->getNowContent());
+    }
+    std::vector<int> seenOnEntry;
+};
+
+TEST_F(DataManagerStateTest, ShowingAContentSetsItAsShownBeforeItsLayerEnters) {
+    std::vector<engine::Layer*> layers;
+    std::vector<ContentProbe*> probes;
+    for (int i = 0; i < CONTENT_LAYER_COUNT; ++i) {
+        probes.push_back(engine::create<ContentProbe>(&ContentProbe::init));
+        layers.push_back(probes.back());
+    }
+    auto content = engine::RefPtr<engine::LayerMultiplex>(engine::LayerMultiplex::create(layers));
+    m_store.setMainContent(content.get());
+    content->onEnter();
+    m_store.showMainContent(CONTENT_RECOMMEND);
+    EXPECT_EQ(m_store.getNowContent(), CONTENT_RECOMMEND);
+    EXPECT_EQ(content->getEnabledLayer(), 3u);
+    EXPECT_EQ(probes[3]->seenOnEntry, std::vector<int>({CONTENT_RECOMMEND}));
+    content->onExit();
+
+    content = nullptr;  // without a main content the index is still set
+    m_store.showMainContent(CONTENT_VIDEO);
+    EXPECT_EQ(m_store.getNowContent(), CONTENT_VIDEO);
+}
+
 TEST_F(DataManagerStateTest, QueueKeepsOrderAndAFrontTaskJumpsIt) {
     m_store.addTaskToDownloadQueue(cover("a"));
     m_store.addTaskToDownloadQueue(cover("b"));

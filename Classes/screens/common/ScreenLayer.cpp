@@ -47,6 +47,9 @@ void ScreenLayer::showMessage(const std::string& text) {
         m_messageBox->removeFromParentAndCleanup(true);
     }
     auto* background = engine::LayerColor::create(kBoxColor, kBoxWidth, kBoxHeight);
+    // The box places its background by the centre, as it does a picture's.
+    background->ignoreAnchorPointForPosition(false);
+    background->setAnchorPoint(engine::Point(0.5f, 0.5f));
     auto* message =
         engine::Label::create(text, "Helvetica", 28, engine::Size(kBoxWidth - 48, kBoxHeight - 120),
                               engine::TextHAlignment::Center, engine::TextVAlignment::Center);
@@ -60,7 +63,8 @@ void ScreenLayer::showMessage(const std::string& text) {
         engine::log("%s: cannot show the message box", typeName());
         return;
     }
-    message->setColor(kTextColor);
+    message->setColor(kTextColor);  // the box's own colours are for its light pictures
+    okLabel->setColor(kTextColor);
     box->setTouchPriority(kMessageBoxTouchPriority);
     addChild(box, kMessageBoxZOrder);
     m_messageBox = box;

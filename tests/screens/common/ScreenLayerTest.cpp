@@ -99,6 +99,13 @@ TEST_F(ScreenLayerTest, MessageBoxShowsTheTextAndItsButtonClosesIt) {
     EXPECT_EQ(screen->clicks, 0);
     auto* box = dynamic_cast<CustomPopUpBox*>(screen->messageBox());
     ASSERT_NE(box, nullptr);
+    // The box sits in the middle of the screen.
+    const engine::Node* background = box->getBackground();
+    const engine::Size size = background->getContentSize();
+    const engine::Point middle =
+        background->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+    EXPECT_FLOAT_EQ(middle.x, 320);
+    EXPECT_FLOAT_EQ(middle.y, 480);
     ASSERT_EQ(box->getButtonMenu()->getChildren().size(), 1u);
     const engine::Node* okItem = box->getButtonMenu()->getChildren().front();
     tap(okItem->getParent()->convertToWorldSpace(okItem->getPosition()));
