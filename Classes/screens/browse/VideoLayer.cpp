@@ -113,11 +113,14 @@ VideoData concertClipOf(const Json::Value& item) {
     return video;
 }
 
-std::string concertKeyOf(const std::string& productCode) {
-    // A code no longer than the dropped digits is a key of its own.
-    return productCode.size() > kConcertKeyDropped
-               ? productCode.substr(0, productCode.size() - kConcertKeyDropped)
-               : productCode;
+// A clip's concert: its code without the last two characters. A code no longer than that has no
+// key and stands alone.
+bool concertKeyOf(const std::string& productCode, std::string& key) {
+    if (productCode.size() <= kConcertKeyDropped) {
+        return false;
+    }
+    key = productCode.substr(0, productCode.size() - kConcertKeyDropped);
+    return true;
 }
 
 void handToHost(const VideoData& video) {
@@ -125,6 +128,9 @@ void handToHost(const VideoData& video) {
 }
 
 }  // namespace
+
+VideoLayer::VideoLayer() : ScreenLayer(true) {}
+VideoLayer::~VideoLayer() = default;
 
 bool VideoLayer::init() {
     if (!engine::Layer::init() || !buildLayout("VideoLayer.xml")) {
@@ -144,6 +150,8 @@ bool VideoLayer::init() {
     setKeypadEnabled(true);
     m_productName = productName;
     m_singerName = singerName;
+    m_productName->setColor(TileStyle::kText);
+    m_singerName->setColor(TileStyle::kSecondaryText);
     const engine::Point adjust = TileStyle::adjust();
     for (engine::Node* label :
          {static_cast<engine::Node*>(m_productName), static_cast<engine::Node*>(m_singerName),
@@ -160,10 +168,20 @@ bool VideoLayer::init() {
     m_sectionHolder->ignoreAnchorPointForPosition(false);
     m_sectionHolder->setAnchorPoint(engine::Point(0.5f, 0));
     m_sectionHolder->setPosition(kSectionsHidden);
+    // The play picture and the words side by side, centred on the height of the button.
+    const float buttonMiddle = m_playAll->getContentSize().height / 2;
+    if (auto* button = dynamic_cast<engine::MenuItemSprite*>(m_playAll)) {
+        for (engine::Node* image : {button->getNormalImage(), button->getSelectedImage()}) {
+            if (image) {
+                image->setAnchorPoint(engine::Point(0, 0.5f));
+                image->setPosition(0, buttonMiddle);
+            }
+        }
+    }
     engine::Label* playAllText = engine::Label::create(text(Texts::kPlayAll), TileStyle::kFont, 28);
     playAllText->setColor(TileStyle::kText);
     playAllText->setAnchorPoint(engine::Point(0, 0.5f));
-    playAllText->setPosition(64, m_playAll->getContentSize().height / 2);
+    playAllText->setPosition(60, buttonMiddle);
     m_playAll->addChild(playAllText);
 
     m_request.setFailureHandler(
@@ -411,15 +429,18 @@ void VideoLayer::onGetMVListDone(API_STATE_TOKEN_DEF outcome, const Json::Value&
 void VideoLayer::groupConcerts(const std::vector<VideoData>& clips, std::vector<VideoData>& heads,
                                std::vector<std::vector<VideoData>>& sections) {
     std::string currentKey;
+    bool currentHasKey = false;
     for (const VideoData& clip : clips) {
-        const std::string key = concertKeyOf(clip.productCode);
-        if (heads.empty() || key != currentKey) {
+        std::string key;
+        const bool hasKey = concertKeyOf(clip.productCode, key);
+        if (heads.empty() || !hasKey || !currentHasKey || key != currentKey) {
             heads.push_back(clip);
             sections.emplace_back();
-            currentKey = key;
         } else {
             sections.back().push_back(clip);
         }
+        currentKey = key;
+        currentHasKey = hasKey;
     }
 }
 
@@ -593,12 +614,13 @@ void VideoLayer::loadSectionData(int index, const std::string& productName, cons
 
 void VideoLayer::reloadSectionData(int index, const std::string&, const std::string&) {
     AlbumButton* tile = m_tiles[index].get();
+    m_scrollDuration = scrollDurationTo(tile, m_wall->getContentOffset().y);
     m_concertOpen = false;
     engine::Action* switching = tile->runAction(engine::Sequence::create(
         engine::CallFunc::create(engine::Handler<>(this, &VideoLayer::hideSections)),
         engine::DelayTime::create(kSectionMove),
         engine::CallFunc::create(engine::Handler<>(this, &VideoLayer::switchToNextConcert)),
-        engine::DelayTime::create(scrollDurationTo(tile, m_wall->getContentOffset().y)),
+        engine::DelayTime::create(m_scrollDuration),
         engine::CallFunc::create(engine::Handler<>(this, &VideoLayer::showSections)),
         engine::DelayTime::create(kSectionMove),
         engine::CallFunc::create(engine::Handler<>(this, &VideoLayer::StateChangeCallback))));
@@ -755,8 +777,9 @@ engine::TableViewCell* VideoLayer::tableCellAtIndex(engine::TableView* table, un
     const engine::Point adjust = TileStyle::adjust();
     char number[16];
     std::snprintf(number, sizeof number, "%u.", idx + 1);
-    engine::Label* label = TileStyle::makeLabel(number + m_shownSections[idx].productName, 250 * adjust.x, 28,
-                                                28, 0, TileStyle::kText);
+    // The name is shortened on its own; the room left for the number keeps it from being shortened again.
+    const std::string name = TileStyle::shortened(m_shownSections[idx].productName, 250 * adjust.x, 28);
+    engine::Label* label = TileStyle::makeLabel(number + name, 330 * adjust.x, 28, 28, 0, TileStyle::kText);
     const float labelWidth = label->getContentSize().width;
     label->setPosition(labelWidth / 2 + 31, 30);
     cell->addChild(label);

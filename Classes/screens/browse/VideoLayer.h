@@ -32,7 +32,8 @@ public:
     enum Category { kMusicVideos = 0, kConcerts = 1 };
     static constexpr int kTileActionTag = 123;  // the open / close animation on the opening tile
 
-    VideoLayer() : ScreenLayer(true) {}
+    VideoLayer();
+    ~VideoLayer() override;
     bool init() override;
     const char* typeName() const override { return "VideoLayer"; }
 
