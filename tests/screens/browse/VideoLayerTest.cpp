@@ -366,4 +366,48 @@ TEST_F(VideoLayerTest, SignOutReloadsTheMusicVideosOnTheNextVisit) {
     EXPECT_FALSE(session().getLock());
 }
 
+// Leaving while a concert opens keeps its animation; coming back runs it again to the end.
+TEST_F(VideoLayerTest, ConcertThatWasOpeningWhenTheScreenWasLeftOpensOnReturn) {
+    openScreenWithWall();
+    chooseCategory(VideoLayer::kConcerts);
+    const int index = visibleConcertWithSections();
+    ASSERT_GE(index, 0);
+    tapNode(m_screen->tiles()[index]->getTileItem());
+    runFrames(2);
+    ASSERT_FALSE(m_screen->isConcertOpen());
+    showOtherScreen();
+    EXPECT_FALSE(session().getLock()) << "other screens navigate freely";
+    showVideoScreen();
+    for (int frame = 0; frame < 600 && !m_screen->isConcertOpen(); ++frame) {
+        runFrames(1);
+    }
+    EXPECT_TRUE(m_screen->isConcertOpen());
+    EXPECT_EQ(m_screen->openIndex(), index);
+    EXPECT_EQ(codesOf(m_screen->shownSections()), codesOf(m_screen->concertSections()[index]));
+}
+
+// A rebuilt wall forgets the tile that was opening: its saved animation never runs again.
+TEST_F(VideoLayerTest, WallRebuiltAfterSignOutDropsTheHalfOpenedConcert) {
+    openScreenWithWall();
+    chooseCategory(VideoLayer::kConcerts);
+    const int index = visibleConcertWithSections();
+    ASSERT_GE(index, 0);
+    tapNode(m_screen->tiles()[index]->getTileItem());
+    runFrames(2);
+    showOtherScreen();
+    session().setStatusChange(true);
+    showVideoScreen();
+    ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
+    runFrames(240);
+    EXPECT_FALSE(m_screen->isConcertOpen());
+    EXPECT_EQ(m_screen->openIndex(), -1);
+    EXPECT_TRUE(m_screen->shownSections().empty());
+    EXPECT_FALSE(session().getLock());
+    // Music-video tiles of the new wall play; none opens.
+    host().clearCalls();
+    tapNode(m_screen->tiles()[0]->getTileItem());
+    EXPECT_EQ(started().size(), 1u);
+    EXPECT_FALSE(m_screen->isConcertOpen());
+}
+
 }  // namespace
