@@ -7,7 +7,6 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scheduler/Actions.h"
-#include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
@@ -327,8 +326,10 @@ void VideoLayer::onExit() {
 }
 
 void VideoLayer::keyBackClicked() {
+    // Closes an open concert, as touching its tile again does; a concert still moving stays.
     DataManager* session = DataManager::GetSingleton();
-    if (session->getLock() && m_concertOpen && m_openingTile) {
+    if (session->getLock() && m_concertOpen && m_openIndex >= 0 && m_openingTile &&
+        !m_openingTile->getActionByTag(kTileActionTag)) {
         closeConcert();
     }
 }
@@ -336,7 +337,6 @@ void VideoLayer::keyBackClicked() {
 void VideoLayer::resetWall() {
     m_savedTileAction = nullptr;
     m_concertOpen = false;
-    m_switching = false;
     m_wall->setTouchEnabled(true);
     m_wall->setDragable(true);
     for (engine::Node* frame : m_openFrames) {
@@ -359,7 +359,6 @@ void VideoLayer::forgetTiles() {
         m_openingTile->stopAllActions();
     }
     m_openingTile = nullptr;
-    m_nextTile = nullptr;
     m_savedTileAction = nullptr;
 }
 
@@ -515,13 +514,8 @@ void VideoLayer::MVCallback(engine::Ref* sender) {
     for (const VideoData& video : m_wallVideos) {
         handToHost(video);
     }
-    tellPlayerVideoStarts();
+    DataManager::GetSingleton()->setVideoStarting();
     UserInfo::GetSingleton()->setMediaPlayerDataSource(m_wallVideos[item->getTag()].href, false);
-}
-
-void VideoLayer::tellPlayerVideoStarts() {
-    DataManager* session = DataManager::GetSingleton();
-    session->setVideoStarting();
 }
 
 void VideoLayer::stopEverything() {
@@ -576,10 +570,8 @@ void VideoLayer::onConcertTile(engine::Ref* sender, int openKind) {
     if (!m_concertOpen || m_openingTile->getActionByTag(kTileActionTag)) {
         return;
     }
-    m_switching = true;
-    m_nextTile = tile;
     m_nextIndex = index;
-    reloadSectionData(index, m_wallVideos[index].productName, m_wallVideos[index].singerName);
+    reloadSectionData(index);
 }
 
 engine::Node* VideoLayer::openFrameFor(int index) const {
@@ -612,7 +604,7 @@ void VideoLayer::loadSectionData(int index, const std::string& productName, cons
     opening->setTag(kTileActionTag);
 }
 
-void VideoLayer::reloadSectionData(int index, const std::string&, const std::string&) {
+void VideoLayer::reloadSectionData(int index) {
     AlbumButton* tile = m_tiles[index].get();
     m_scrollDuration = scrollDurationTo(tile, m_wall->getContentOffset().y);
     m_concertOpen = false;
@@ -634,7 +626,6 @@ void VideoLayer::switchToNextConcert() {
     }
     m_openIndex = m_nextIndex;
     m_nextIndex = -1;
-    m_nextTile = nullptr;
     ScrollViewOpenCallback();
 }
 
@@ -696,7 +687,6 @@ void VideoLayer::hideSections() {
 
 void VideoLayer::StateChangeCallback() {
     m_concertOpen = true;
-    m_switching = false;
 }
 
 void VideoLayer::closeConcert() {
@@ -708,7 +698,6 @@ void VideoLayer::closeConcert() {
         engine::CallFunc::create(engine::Handler<>(this, &VideoLayer::ScrollViewCloseCallback))));
     closing->setTag(kTileActionTag);
     m_openIndex = -1;
-    m_switching = false;
 }
 
 void VideoLayer::ScrollViewCloseCallback() {
@@ -730,7 +719,7 @@ bool VideoLayer::concertPlayable() const {
 void VideoLayer::playConcertFrom(const VideoData& start) {
     stopAllActions();
     unscheduleAllSelectors();
-    tellPlayerVideoStarts();
+    DataManager::GetSingleton()->setVideoStarting();
     handToHost(m_wallVideos[m_openIndex]);
     for (const VideoData& section : m_shownSections) {
         handToHost(section);

@@ -91,7 +91,7 @@ private:
 
     void onConcertTile(engine::Ref* sender, int openKind);
     void loadSectionData(int index, const std::string& productName, const std::string& singerName);
-    void reloadSectionData(int index, const std::string& productName, const std::string& singerName);
+    void reloadSectionData(int index);  // switches from the open concert to that one
     void closeConcert();
     engine::Node* openFrameFor(int index) const;
     float scrollDurationTo(AlbumButton* tile, float fromOffsetY);
@@ -108,7 +108,6 @@ private:
 
     bool concertPlayable() const;
     void playConcertFrom(const VideoData& start);
-    void tellPlayerVideoStarts();
     void stopEverything();
 
     RequestGate m_request;
@@ -140,9 +139,7 @@ private:
     int m_nextIndex = -1;
     int m_openKind = 1;  // 1 left, 2 middle, 3 right column
     bool m_concertOpen = false;
-    bool m_switching = false;
     engine::RefPtr<AlbumButton> m_openingTile;
-    engine::RefPtr<AlbumButton> m_nextTile;
     float m_savedOffsetY = 0;
     float m_scrollDuration = 0;
     bool m_loaded = false;

@@ -410,4 +410,35 @@ TEST_F(VideoLayerTest, WallRebuiltAfterSignOutDropsTheHalfOpenedConcert) {
     EXPECT_FALSE(m_screen->isConcertOpen());
 }
 
+TEST_F(VideoLayerTest, TouchingAnotherConcertWhileOneIsOpenSwitchesToIt) {
+    openScreenWithWall();
+    chooseCategory(VideoLayer::kConcerts);
+    const int first = visibleConcertWithSections();
+    ASSERT_GE(first, 0);
+    openConcert(first);
+    int second = -1;
+    const engine::Rect view = m_screen->wallView()->getViewRect();
+    for (size_t index = 0; index < m_screen->tiles().size() && second < 0; ++index) {
+        const engine::Point centre = centreOf(m_screen->tiles()[index]->getTileItem());
+        if (static_cast<int>(index) != first && view.containsPoint(centre) && centre.x > 0 &&
+            centre.x < 220 && centre.y > 200) {
+            second = static_cast<int>(index);
+        }
+    }
+    ASSERT_GE(second, 0) << "no other concert beside the open one";
+    tapNode(m_screen->tiles()[second]->getTileItem());
+    EXPECT_FALSE(m_screen->isConcertOpen()) << "the sections move while the concerts switch";
+    for (int frame = 0; frame < 600 && !m_screen->isConcertOpen(); ++frame) {
+        runFrames(1);
+    }
+    ASSERT_TRUE(m_screen->isConcertOpen());
+    EXPECT_EQ(m_screen->openIndex(), second);
+    EXPECT_EQ(codesOf(m_screen->shownSections()), codesOf(m_screen->concertSections()[second]));
+    EXPECT_TRUE(session().getLock());
+    host().clearCalls();
+    tapNode(m_screen->playAllButton());
+    ASSERT_EQ(started().size(), 1u);
+    EXPECT_NE(started()[0].address.find(m_screen->wallVideos()[second].productCode), std::string::npos);
+}
+
 }  // namespace
