@@ -289,6 +289,7 @@ void VideoLayer::onEnter() {
     }
     if (!m_loaded || session->getStatusChange()) {
         resetWall();
+        m_savedDownloads.clear();  // pictures of the wall that is being replaced
         session->setStatusChange(false);
         colourCategories(kMusicVideos);
         requestMusicVideos();
