@@ -162,6 +162,10 @@ void DataManager::setMusicLoading() {
     m_playerEvent(false, 3, -1);
 }
 
+void DataManager::setVideoStarting() {
+    m_playerEvent(false, m_dequeNowPlaying.empty() ? 0 : 5, -1);
+}
+
 void DataManager::showMinPlayerLoadingMask(bool visible) {
     if (engine::Node* mask = m_session.minPlayerLoadingMask.get()) {
         mask->setVisible(visible);

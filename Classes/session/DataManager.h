@@ -199,6 +199,9 @@ public:
     void setPlayerEventHandler(PlayerEventHandler handler) { m_playerEvent = std::move(handler); }
     // Tells the mini player that a song is loading: its event (false, 3, -1).
     void setMusicLoading();
+    // Tells the mini player that a video starts, so the music pauses: its event (false, 5, -1)
+    // while the now-playing list holds songs, else (false, 0, -1).
+    void setVideoStarting();
     void showMinPlayerLoadingMask(bool visible);  // does nothing while no mask is set
     bool isVisibleMinPlayerLoadingMask() const;   // false while no mask is set
 
