@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/base/StringFormat.h"
 #include "engine/input/TouchDispatcher.h"

@@ -599,6 +599,13 @@ TEST_F(RecommendLayerTest, LeavingDropsTheWaitingPictureDownloads) {
     signInAsGuest();
     loadRecommendations();
     showRecommendations();
+    EXPECT_TRUE(session().getIsReady());
+    // A picture still waiting for its turn when the screen goes.
+    engine::RefPtr<DownloadPic> waiting = engine::create<DownloadPic>(
+        &DownloadPic::initImage, static_cast<int>(DownloadPic::kImage), entry(0).eventImage3,
+        engine::Size(100, 100), std::string("cd-pic09.png"), std::string());
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_GT(session().getDownloadQueueSize(), 0u);
     session().showMainContent(CONTENT_NEW_ALBUM);
     EXPECT_EQ(session().getDownloadQueueSize(), 0u);
     EXPECT_FALSE(session().getIsReady());
