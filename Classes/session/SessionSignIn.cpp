@@ -82,6 +82,9 @@ bool applyAcceptedSignIn(DataManager& session, const Json::Value& answer, const 
 void applyGuestSession(DataManager& session, const Json::Value& answer) {
     keepHandedOutIdentity(session, answer["response"]);
     becomeGuest(session);
+}
+
+void forgetStoredSignIn(DataManager& session) {
     session.setLoginType("");
     session.setAccount("");
     session.setPassword("");

@@ -7,7 +7,9 @@
 class DataManager;
 
 // The one sign-in rule of the client, shared by the opening scene and the settings screen: which
-// answers the service accepted, what counts as signed in, and what is stored afterwards.
+// answers the service accepted, what counts as signed in, and what is stored afterwards. The
+// opening scene signs in with the stored credentials and hands them back here, so both screens
+// store the same things.
 namespace SessionSignIn {
 
 constexpr const char* kLoginTypeEmail = "email";
@@ -36,7 +38,11 @@ bool isAccepted(const std::string& resultCode);
 bool applyAcceptedSignIn(DataManager& session, const Json::Value& answer, const Credentials& credentials);
 
 // After an accepted guest sign-in (by the device alone, also the end of a sign-out): keeps the
-// identity handed out, makes the session a guest's and erases the stored sign-in.
+// identity handed out and makes the session a guest's; the stored credentials stay.
 void applyGuestSession(DataManager& session, const Json::Value& answer);
+
+// Erases the stored sign-in: login type, account, password and social identity (after a
+// sign-out, or when the service refuses the stored credentials).
+void forgetStoredSignIn(DataManager& session);
 
 }  // namespace SessionSignIn

@@ -546,6 +546,7 @@ void Setting::onDoLogoutDone(API_STATE_TOKEN_DEF outcome, const Json::Value& jso
     reset();
     session().setAdjustFavorite(true);
     SessionSignIn::applyGuestSession(session(), json);
+    SessionSignIn::forgetStoredSignIn(session());
     if (wasSocial && Facebook::GetSingleton()) {
         Facebook::GetSingleton()->doFaceBookLogout();
     }
