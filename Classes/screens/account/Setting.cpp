@@ -48,6 +48,13 @@ DataManager& session() {
     return *DataManager::GetSingleton();
 }
 
+// An account request that could not be sent gets no answer: its handler hears a failure at once.
+void failUnsent(bool sent, const ApiTaskHandler& onDone) {
+    if (!sent) {
+        onDone(API_STATE_REQUEST_FAIL, Json::Value(), std::string());
+    }
+}
+
 size_t numberOfCharacters(const std::string& text) {
     return engine::utf8CharacterStarts(text).size();
 }
@@ -492,10 +499,12 @@ void Setting::continueSocialSignIn(float) {
 void Setting::sendSignIn(const SessionSignIn::Credentials& credentials) {
     m_pendingSignIn = credentials;
     DataManager& store = session();
-    ApiAuthTaskHelper::GetSingleton()->doLogin(getParent(), m_request.open(this, &Setting::onDoLoginDone),
-                                               kServiceCode, credentials.account, credentials.password,
-                                               credentials.socialUserId, credentials.socialEmail,
-                                               store.getUserAgent(), store.getDeviceImei());
+    const ApiTaskHandler onDone = m_request.open(this, &Setting::onDoLoginDone);
+    failUnsent(ApiAuthTaskHelper::GetSingleton()->doLogin(getParent(), onDone, kServiceCode,
+                                                          credentials.account, credentials.password,
+                                                          credentials.socialUserId, credentials.socialEmail,
+                                                          store.getUserAgent(), store.getDeviceImei()),
+               onDone);
 }
 
 void Setting::onDoLoginDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string&) {
@@ -526,9 +535,10 @@ void Setting::onDoLoginDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json
 
 void Setting::logoutProcess() {
     DataManager& store = session();
-    ApiAuthTaskHelper::GetSingleton()->doLogin(getParent(), m_request.open(this, &Setting::onDoLogoutDone),
-                                               kServiceCode, "", "", "", "", store.getUserAgent(),
-                                               store.getDeviceImei());
+    const ApiTaskHandler onDone = m_request.open(this, &Setting::onDoLogoutDone);
+    failUnsent(ApiAuthTaskHelper::GetSingleton()->doLogin(getParent(), onDone, kServiceCode, "", "", "", "",
+                                                          store.getUserAgent(), store.getDeviceImei()),
+               onDone);
 }
 
 // The sign-out is a guest sign-in; only a confirmed one changes the session.
@@ -593,9 +603,10 @@ void Setting::registCallback() {
     } else if (password != inputText(kInputConfirmPassword)) {
         showMessage(utf8(Texts::kRegisterPasswordMismatch));
     } else {
-        ApiAuthTaskHelper::GetSingleton()->doCreateAccountProcesser(
-            getParent(), m_request.open(this, &Setting::onDoCreateDone), kServiceCode, account, password,
-            session().getUserAgent());
+        const ApiTaskHandler onDone = m_request.open(this, &Setting::onDoCreateDone);
+        failUnsent(ApiAuthTaskHelper::GetSingleton()->doCreateAccountProcesser(
+                       getParent(), onDone, kServiceCode, account, password, session().getUserAgent()),
+                   onDone);
     }
 }
 
@@ -616,9 +627,10 @@ void Setting::onDoCreateDone(API_STATE_TOKEN_DEF outcome, const Json::Value& jso
 }
 
 void Setting::forgotPassword() {
-    ApiAuthTaskHelper::GetSingleton()->doForgotPasswordProcesser(
-        getParent(), m_request.open(this, &Setting::onForgotPasswordProcesser),
-        inputText(kInputForgotAccount), kServiceCode);
+    const ApiTaskHandler onDone = m_request.open(this, &Setting::onForgotPasswordProcesser);
+    failUnsent(ApiAuthTaskHelper::GetSingleton()->doForgotPasswordProcesser(
+                   getParent(), onDone, inputText(kInputForgotAccount), kServiceCode),
+               onDone);
 }
 
 void Setting::onForgotPasswordProcesser(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
@@ -634,9 +646,10 @@ void Setting::onForgotPasswordProcesser(API_STATE_TOKEN_DEF outcome, const Json:
 }
 
 void Setting::lostActivationMail() {
-    ApiAuthTaskHelper::GetSingleton()->doLostActivateMailProcesser(
-        getParent(), m_request.open(this, &Setting::onLostActivateMailProcesser), kServiceCode,
-        inputText(kInputActivationAccount));
+    const ApiTaskHandler onDone = m_request.open(this, &Setting::onLostActivateMailProcesser);
+    failUnsent(ApiAuthTaskHelper::GetSingleton()->doLostActivateMailProcesser(
+                   getParent(), onDone, kServiceCode, inputText(kInputActivationAccount)),
+               onDone);
 }
 
 void Setting::onLostActivateMailProcesser(API_STATE_TOKEN_DEF outcome, const Json::Value& json,

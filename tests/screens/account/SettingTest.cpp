@@ -497,6 +497,33 @@ TEST_F(SettingTest, ServiceFaultsOnSignOutKeepTheUserSignedIn) {
     FHttpClient::getInstance()->setTimeoutForRead(60);
 }
 
+TEST_F(SettingTest, ARequestThatCannotBeSentIsAConnectionFailure) {
+    // An address past what libcurl takes (8 000 000 bytes) cannot be sent.
+    const std::string oversized(8000001, 'a');
+    const std::string userAgent = session().getUserAgent();
+    session().setUserAgent(oversized);
+    addNowPlayingSong();
+    open(Setting::kModeSettings);
+    signInWithEmail(kDemoAccount, kDemoPassword);
+    EXPECT_EQ(boxMessage(), text(Texts::kConnectionFailedPopup));
+    EXPECT_FALSE(isLoadingShown());
+    EXPECT_TRUE(dynamic_cast<engine::ControlButton*>(screen()->getNode("memberLogin"))->isEnabled());
+    expectNothingStored();
+    EXPECT_EQ(session().getSizeofNowPlayingList(), 1u);
+    director()->popScene();
+    runFrames(1);
+
+    session().setUserAgent(userAgent);
+    signInAsDemo();
+    session().setDeviceImei(oversized);
+    open(Setting::kModeSettings);
+    tapNode("login");
+    EXPECT_EQ(boxMessage(), text(Texts::kConnectionFailedPopup));
+    EXPECT_FALSE(isLoadingShown());
+    EXPECT_TRUE(screen()->getNode("login")->isVisible());
+    expectSignedInAs(kDemoAccount, kDemoPassword);
+}
+
 TEST_F(SettingTest, ServiceFaultsOnTheAccountStepsAreConnectionFailures) {
     struct StepFault {
         const char* operation;
