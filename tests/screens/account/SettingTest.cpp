@@ -300,9 +300,10 @@ TEST_F(SettingTest, AccountCreationChecksItsInputsAndShowsTheServiceAnswers) {
         {"", "abcd1234", "abcd1234", Texts::kRegisterBadAccount, false},
         {"short@cantora.test", "abc", "abc", Texts::kRegisterShortPassword, false},
         {"typo@cantora.test", "abcd1234", "abcd1235", Texts::kRegisterPasswordMismatch, false},
-        {kDemoAccount, "abcd1234", "abcd1234", Texts::kRegisterAccountTaken, true},        // 0051003
-        {"0912345678", "abcd1234", "abcd1234", Texts::kSystemPhoneRegistered, true},       // 0051002
-        {"not-an-address", "abcd1234", "abcd1234", Texts::kSystemBadAccountFormat, true},  // 0051001
+        {kDemoAccount, "abcd1234", "abcd1234", Texts::kRegisterAccountTaken, true},          // 0051003
+        {"0912345678", "abcd1234", "abcd1234", Texts::kSystemPhoneRegistered, true},         // 0051002
+        {"not-an-address", "abcd1234", "abcd1234", Texts::kSystemBadAccountFormat, true},    // 0051001
+        {"spaced@cantora.test", "abcd 1234", "abcd 1234", Texts::kSystemBadPassword, true},  // 0001005
     };
     open(Setting::kModeSettings);
     tapNode("login");
