@@ -179,6 +179,7 @@ TEST_F(SettingTest, SignInStoresTheIdentityAndSignOutClearsItAcrossRestarts) {
 
     addNowPlayingSong();
     const std::string signedInUser = session().getChannelUserId();
+    session().setNowContent(CONTENT_BILLBOARD);
     tapNode("login");
     EXPECT_FALSE(screen()->getNode("login")->isVisible());
     ASSERT_TRUE(waitForAnswer());
@@ -188,6 +189,8 @@ TEST_F(SettingTest, SignInStoresTheIdentityAndSignOutClearsItAcrossRestarts) {
     EXPECT_NE(session().getChannelUserId(), signedInUser);
     EXPECT_EQ(session().getSizeofNowPlayingList(), 0u);
     EXPECT_TRUE(session().getStatusChange());
+    EXPECT_EQ(session().getNowContent(), CONTENT_NEW_ALBUM);
+    EXPECT_EQ(director()->getRunningScene(), scene());
 
     restartClient();
     expectNothingStored();
