@@ -157,7 +157,7 @@ bool Setting::initWithMode(int mode) {
 }
 
 bool Setting::lookUpNodes() {
-    bool found =
+    const bool found =
         REQUIRE_NODE(m_back, "back") && REQUIRE_NODE(m_login, "login") &&
         REQUIRE_NODE(m_loginWord, "loginWord") && REQUIRE_NODE(m_notiSwitch, "notiSwitch") &&
         REQUIRE_NODE(m_userInformation, "userInformation") && REQUIRE_NODE(m_client, "client") &&
@@ -207,7 +207,7 @@ bool Setting::lookUpInput(Input input, const char* name, int page, bool masked, 
 // the stage, so the controls of the other pages take no touches.
 bool Setting::buildPages() {
     std::vector<engine::Layer*> pages;
-    std::vector<engine::RefPtr<engine::Layer>> keep;
+    std::vector<engine::RefPtr<engine::Layer>> keep;  // each page between the layout and the multiplexer
     for (const char* name : kPageNames) {
         engine::Layer* page = nullptr;
         if (!name) {
