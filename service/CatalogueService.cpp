@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -334,6 +335,7 @@ struct CatalogueService::Server {
     std::map<std::string, Picture> pictures;  // drawn pictures by kind and file name
     httplib::Server http;
     std::thread listener;
+    std::atomic<bool> listenerDone{false};  // listen_after_bind() has returned
     int boundPort = 0;
 };
 
@@ -357,7 +359,16 @@ int CatalogueService::start() {
         throw std::runtime_error("cannot listen on " + server.options.host + ":" +
                                  std::to_string(server.options.port));
     }
-    server.listener = std::thread([&server] { server.http.listen_after_bind(); });
+    server.listenerDone = false;
+    server.listener = std::thread([&server] {
+        server.http.listen_after_bind();
+        server.listenerDone = true;
+    });
+    // The server's stop() does nothing until its loop runs; a stop() right after start() would
+    // otherwise leave the listener waiting in accept() for good.
+    while (!server.http.is_running() && !server.listenerDone) {
+        std::this_thread::yield();
+    }
     return server.boundPort;
 }
 
