@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -562,6 +563,7 @@ struct CatalogueService::Server {
         std::clamp(kPictureDrawingsPerCore * std::thread::hardware_concurrency(), 1u, kMaxPictureDrawings)};
     HttpServer http;
     std::thread listener;
+    std::atomic<bool> listenerDone{false};  // listen_after_bind() has returned
     int boundPort = 0;
 };
 
@@ -586,7 +588,16 @@ int CatalogueService::start() {
                                  std::to_string(server.options.port));
     }
     server.http.widenBacklog(kListenBacklog);
-    server.listener = std::thread([&server] { server.http.listen_after_bind(); });
+    server.listenerDone = false;
+    server.listener = std::thread([&server] {
+        server.http.listen_after_bind();
+        server.listenerDone = true;
+    });
+    // The server's stop() does nothing until its loop runs; a stop() right after start() would
+    // otherwise leave the listener waiting in accept() for good.
+    while (!server.http.is_running() && !server.listenerDone) {
+        std::this_thread::yield();
+    }
     return server.boundPort;
 }
 

@@ -11,15 +11,15 @@ std::string pair(const char* key, const std::string& value) {
     return std::string("&") + key + "=" + FUtils::Codec::URLEncoded(value);
 }
 
-void sendForced(engine::Ref* owner, const ApiTaskHandler& handler, const std::string& pathAndQuery) {
-    ApiBaseTaskHelper::PrepareTask(true, 0, std::string(), std::string(kAccountURL) + pathAndQuery,
-                                   std::string(), std::string(), nullptr, true, "data", owner, handler,
-                                   &DataBaseManager::onTaskDone);
+bool sendForced(engine::Ref* owner, const ApiTaskHandler& handler, const std::string& pathAndQuery) {
+    return 0 != ApiBaseTaskHelper::PrepareTask(
+                    true, 0, std::string(), std::string(kAccountURL) + pathAndQuery, std::string(),
+                    std::string(), nullptr, true, "data", owner, handler, &DataBaseManager::onTaskDone);
 }
 
 }  // namespace
 
-void ApiAuthTaskHelper::doLogin(engine::Ref* owner, const ApiTaskHandler& handler,
+bool ApiAuthTaskHelper::doLogin(engine::Ref* owner, const ApiTaskHandler& handler,
                                 const std::string& servicecode, const std::string& account,
                                 const std::string& password, const std::string& fbuserid,
                                 const std::string& fbemail, const std::string& useragent,
@@ -32,27 +32,29 @@ void ApiAuthTaskHelper::doLogin(engine::Ref* owner, const ApiTaskHandler& handle
     } else {
         query += pair("imei", imei);
     }
-    sendForced(owner, handler, query + pair("useragent", useragent));
+    return sendForced(owner, handler, query + pair("useragent", useragent));
 }
 
-void ApiAuthTaskHelper::doCreateAccountProcesser(engine::Ref* owner, const ApiTaskHandler& handler,
+bool ApiAuthTaskHelper::doCreateAccountProcesser(engine::Ref* owner, const ApiTaskHandler& handler,
                                                  const std::string& servicecode, const std::string& account,
                                                  const std::string& password, const std::string& useragent) {
-    sendForced(owner, handler,
-               "v1/account/create?" + pair("servicecode", servicecode) + pair("account", account) +
-                   pair("password", password) + pair("useragent", useragent));
+    return sendForced(owner, handler,
+                      "v1/account/create?" + pair("servicecode", servicecode) + pair("account", account) +
+                          pair("password", password) + pair("useragent", useragent));
 }
 
-void ApiAuthTaskHelper::doForgotPasswordProcesser(engine::Ref* owner, const ApiTaskHandler& handler,
+bool ApiAuthTaskHelper::doForgotPasswordProcesser(engine::Ref* owner, const ApiTaskHandler& handler,
                                                   const std::string& account,
                                                   const std::string& servicecode) {
-    sendForced(owner, handler,
-               "v1/account/forgotpassword?" + pair("account", account) + pair("servicecode", servicecode));
+    return sendForced(
+        owner, handler,
+        "v1/account/forgotpassword?" + pair("account", account) + pair("servicecode", servicecode));
 }
 
-void ApiAuthTaskHelper::doLostActivateMailProcesser(engine::Ref* owner, const ApiTaskHandler& handler,
+bool ApiAuthTaskHelper::doLostActivateMailProcesser(engine::Ref* owner, const ApiTaskHandler& handler,
                                                     const std::string& servicecode,
                                                     const std::string& account) {
-    sendForced(owner, handler,
-               "v1/account/lostactivatemail?" + pair("servicecode", servicecode) + pair("account", account));
+    return sendForced(
+        owner, handler,
+        "v1/account/lostactivatemail?" + pair("servicecode", servicecode) + pair("account", account));
 }

@@ -19,3 +19,5 @@ static const char* const kPlayerPropertiesURL =
     "http://" CANTORA_SERVICE_HOST "/VaruvEdazuROV/Cantora_player.properties";
 // The download page of the old version, opened in the browser from the settings screen.
 static const char* const kOldVersionDownloadURL = "http://music.cantora.example/#/info/apdownload";
+// The customer-service page, shown in the web view of the settings screen.
+static const char* const kCustomerServiceURL = "http://music.cantora.example/#/info/service";

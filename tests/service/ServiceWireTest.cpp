@@ -491,6 +491,19 @@ TEST_F(ServiceWireTest, FaultsGivenAsOptionsAreOnFromTheStart) {
     EXPECT_EQ(200, client.Get("/api.do?act=getHotAlbum")->status);
 }
 
+TEST_F(ServiceWireTest, AStopRightAfterTheStartEndsTheService) {
+    // A stop that came before the server's loop ran used to leave the listener in accept().
+    TestDataDirectory directory;
+    ServiceOptions options;
+    options.port = 0;
+    options.dataDirectory = directory.path();
+    for (int round = 0; round < 50; ++round) {
+        CatalogueService service(options);
+        EXPECT_GT(service.start(), 0);
+        service.stop();
+    }
+}
+
 TEST_F(ServiceWireTest, TheSameDataDirectoryRefusesAnotherSeed) {
     ServiceOptions options;
     options.port = 0;

@@ -42,12 +42,12 @@ bool ScreenLayer::buildLayout(const char* fileName) {
     return true;
 }
 
-void ScreenLayer::showMessage(const std::string& text) {
+void ScreenLayer::showMessage(const std::string& text, const engine::Handler<>& onClosed) {
     if (m_messageBox) {
         m_messageBox->removeFromParentAndCleanup(true);
     }
     auto* background = engine::LayerColor::create(kBoxColor, kBoxWidth, kBoxHeight);
-    // The box places its background by the centre, as it does a picture's.
+    // The box centres its background by the background's anchor, which a layer ignores by default.
     background->ignoreAnchorPointForPosition(false);
     background->setAnchorPoint(engine::Point(0.5f, 0.5f));
     auto* message =
@@ -63,16 +63,23 @@ void ScreenLayer::showMessage(const std::string& text) {
         engine::log("%s: cannot show the message box", typeName());
         return;
     }
-    message->setColor(kTextColor);  // the box's own colours are for its light pictures
+    // The box colours its words for a light background; this one is dark.
+    message->setColor(kTextColor);
     okLabel->setColor(kTextColor);
     box->setTouchPriority(kMessageBoxTouchPriority);
     addChild(box, kMessageBoxZOrder);
     m_messageBox = box;
+    m_onMessageClosed = onClosed;
 }
 
 void ScreenLayer::closeMessage(engine::Ref*) {
     if (m_messageBox) {
         m_messageBox->removeFromParentAndCleanup(true);
         m_messageBox = nullptr;
+    }
+    engine::Handler<> onClosed = m_onMessageClosed;
+    m_onMessageClosed = engine::Handler<>();
+    if (onClosed) {
+        onClosed();
     }
 }

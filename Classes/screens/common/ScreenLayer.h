@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Handler.h"
 #include "framework/FAssert.h"
 #include "framework/FBaseScene.h"
 
@@ -24,7 +25,9 @@ public:
 
     // A message box over the screen with one "確定" button that closes it; the text is UTF-8.
     // A second message replaces the first.
-    void showMessage(const std::string& text);
+    void showMessage(const std::string& text) { showMessage(text, engine::Handler<>()); }
+    // The same box; its button closes it and then runs `onClosed`.
+    void showMessage(const std::string& text, const engine::Handler<>& onClosed);
     // The message box, or null while none is shown.
     engine::Node* messageBox() const { return m_messageBox.get(); }
 
@@ -48,6 +51,7 @@ private:
 
     bool m_isContentLayer;
     engine::RefPtr<engine::Node> m_messageBox;  // also a child of this screen while shown
+    engine::Handler<> m_onMessageClosed;
 };
 
 // requireNode() with the caller's file, function and line in the log.

@@ -37,8 +37,11 @@ public:
         return REQUIRE_NODE(member, name);
     }
 
+    void countClose() { ++closes; }
+
     engine::MenuItem* button = nullptr;
     int clicks = 0;
+    int closes = 0;
 };
 
 class ScreenLayerTest : public ScreenFixture {};
@@ -111,6 +114,36 @@ TEST_F(ScreenLayerTest, MessageBoxShowsTheTextAndItsButtonClosesIt) {
     tap(okItem->getParent()->convertToWorldSpace(okItem->getPosition()));
     EXPECT_EQ(screen->messageBox(), nullptr);
     EXPECT_FALSE(screentest::hasLabelWithText(screen, "第二"));
+}
+
+TEST_F(ScreenLayerTest, MessageBoxIsCentredAndItsWordsReadOnTheDarkBox) {
+    auto screen = engine::RefPtr<ButtonScreen>::adopt(new ButtonScreen(false));
+    scene()->addChild(screen);
+    screen->showMessage("第一", engine::Handler<>(screen.get(), &ButtonScreen::countClose));
+    runFrames(1);
+    auto* box = dynamic_cast<CustomPopUpBox*>(screen->messageBox());
+    ASSERT_NE(box, nullptr);
+    const engine::Node* background = box->getBackground();
+    const engine::Size size = background->getContentSize();
+    const engine::Point centre =
+        background->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+    EXPECT_NEAR(centre.x, 320, 0.5);
+    EXPECT_NEAR(centre.y, 480, 0.5);
+    for (const engine::Node* node : {background, static_cast<const engine::Node*>(box->getButtonMenu())}) {
+        std::vector<const engine::Node*> pending{node};
+        while (!pending.empty()) {
+            const engine::Node* next = pending.back();
+            pending.pop_back();
+            if (const auto* label = dynamic_cast<const engine::Label*>(next)) {
+                EXPECT_EQ(label->getColor(), engine::Color3B(0xF2, 0xF4, 0xF8)) << label->getString();
+            }
+            pending.insert(pending.end(), next->getChildren().begin(), next->getChildren().end());
+        }
+    }
+    const engine::Node* okItem = box->getButtonMenu()->getChildren().front();
+    tap(okItem->getParent()->convertToWorldSpace(okItem->getPosition()));
+    EXPECT_EQ(screen->messageBox(), nullptr);
+    EXPECT_EQ(screen->closes, 1);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void ScreenFixture::SetUp() {
     service::ServiceOptions options;
     options.port = 0;
     options.dataDirectory = m_serviceData.path();
-    options.rateLimitRequests = 1000;
+    options.rateLimitRequests = m_serviceRateLimit;
     m_service = std::make_unique<service::CatalogueService>(options);
     const int port = m_service->start();
     for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) {

@@ -47,6 +47,8 @@ protected:
     engine::JniHelperTestHost& host() { return m_host; }
 
     std::vector<std::string> m_log;
+    // Requests the service allows per subject and step within its window; set before SetUp.
+    int m_serviceRateLimit = 1000;
 
 private:
     testsupport::ScratchDirectory m_writable{"screens"};
