@@ -1,5 +1,6 @@
 #include "FBaseScene.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -45,6 +46,13 @@ Value keywordValue(const std::string& text, std::initializer_list<std::pair<cons
         }
     }
     return otherwise;
+}
+
+// Sizes and offsets are taken as written, except that one that is not finite ("nan", "inf")
+// reads as 0: a NaN size or offset never equals its own clamp, so a scroll view would chase it.
+float finiteNumber(const FTinyXMLNode& element, const char* name) {
+    float value = element.getPropertyFloat(name, 0);
+    return std::isfinite(value) ? value : 0;
 }
 
 unsigned long hexNumber(const std::string& text) {
@@ -127,18 +135,18 @@ public:
 Node* buildLabel(const NodeBaseData& data, const FTinyXMLNode& element) {
     std::string fontName = element.getProperty("FontName", "");
     Label* label = Label::create(element.getProperty("Text", ""), fontName.empty() ? "Tahoma" : fontName,
-                                 element.getPropertyFloat("FontSize", 0), Size(data.m_Width, data.m_Height),
+                                 finiteNumber(element, "FontSize"), Size(data.m_Width, data.m_Height),
                                  horizontalAlignment(element.getProperty("HorizontalAlignment", "")),
                                  verticalAlignment(element.getProperty("VerticalAlignment", "")));
     label->setColor(FBaseScene::Text2Color3B(element.getProperty("FontColor", "")));
-    float shadowX = element.getPropertyFloat("ShadowOffsetX", 0);
-    float shadowY = element.getPropertyFloat("ShadowOffsetY", 0);
-    float shadowOpacity = element.getPropertyFloat("ShadowOpacity", 0);
-    float shadowBlur = element.getPropertyFloat("ShadowBlur", 0);
+    float shadowX = finiteNumber(element, "ShadowOffsetX");
+    float shadowY = finiteNumber(element, "ShadowOffsetY");
+    float shadowOpacity = finiteNumber(element, "ShadowOpacity");
+    float shadowBlur = finiteNumber(element, "ShadowBlur");
     if (shadowX != 0 || shadowY != 0 || shadowOpacity != 0 || shadowBlur != 0) {
         label->enableShadow(Size(shadowX, shadowY), shadowOpacity, shadowBlur);
     }
-    float strokeSize = element.getPropertyFloat("StrokeSize", 0);
+    float strokeSize = finiteNumber(element, "StrokeSize");
     if (strokeSize >= 0) {
         label->enableStroke(FBaseScene::Text2Color3B(element.getProperty("StrokeColor", "0xFFFFFF")),
                             strokeSize);
@@ -191,10 +199,10 @@ Sprite* spriteIfNamed(const std::string& fileName) {
 
 void NodeBaseData::Load(const FTinyXMLNode& element) {
     m_Type = element.getProperty("Type", "");
-    m_PosX = element.getPropertyFloat("PosX", 0);
-    m_PosY = element.getPropertyFloat("PosY", 0);
-    m_Width = element.getPropertyFloat("Width", 0);
-    m_Height = element.getPropertyFloat("Height", 0);
+    m_PosX = finiteNumber(element, "PosX");
+    m_PosY = finiteNumber(element, "PosY");
+    m_Width = finiteNumber(element, "Width");
+    m_Height = finiteNumber(element, "Height");
     m_ZOrder = saturatingIntCast(element.getPropertyFloat("zOrder", 0));
     m_Visible = element.getPropertyBool("Visible", true);
     m_Tag = element.getPropertyInt("Tag", 0);
@@ -373,11 +381,10 @@ Node* FBaseScene::build(const NodeBaseData& data, FTinyXMLNode& element, Node*& 
     } else if (type == "ScrollView") {
         auto* scrollView = ScrollView::create();
         scrollView->setContentSize(
-            Size(element.getPropertyFloat("ContentWidth", 0), element.getPropertyFloat("ContentHeight", 0)));
+            Size(finiteNumber(element, "ContentWidth"), finiteNumber(element, "ContentHeight")));
         scrollView->setPosition(Point(data.m_PosX, data.m_PosY));
-        scrollView->setContentOffset(Point(element.getPropertyFloat("ContentOffsetX", 0),
-                                           element.getPropertyFloat("ContentOffsetY", 0)),
-                                     false);
+        scrollView->setContentOffset(
+            Point(finiteNumber(element, "ContentOffsetX"), finiteNumber(element, "ContentOffsetY")), false);
         scrollView->setViewSize(Size(data.m_Width, data.m_Height));
         scrollView->setDirection(
             scrollDirection(element.getProperty("Direction", ""), ScrollViewDirection::Horizontal));
