@@ -58,7 +58,4 @@ public:
 protected:
     FTinyXML m_Layout;
     std::map<std::string, engine::Node*> m_ObjectMap;  // not owned: the node tree owns the nodes
-
-private:
-    engine::Node* build(const NodeBaseData& data, FTinyXMLNode& element, engine::Node*& addedToParent);
 };
