@@ -149,7 +149,9 @@ void Label::setDimensions(const Size& dimensions) {
 void Label::setHorizontalAlignment(TextHAlignment alignment) {
     if (alignment != m_hAlignment) {
         m_hAlignment = alignment;
-        pango_layout_set_alignment(m_layout, pangoAlignment(alignment));
+        if (m_layout) {
+            pango_layout_set_alignment(m_layout, pangoAlignment(alignment));
+        }
         invalidateRaster();
     }
 }
@@ -189,7 +191,20 @@ void Label::disableStroke() {
 void Label::relayout() {
     if (m_layout) {
         g_object_unref(m_layout);
+        m_layout = nullptr;
     }
+    invalidateRaster();
+    if (m_dimensions.width > 0 && m_dimensions.height > 0) {
+        // The box does not depend on the text: the layout waits until the label is drawn, so that
+        // a label whose text the screen replaces right after building is laid out once, and a
+        // template that is never shown not at all.
+        Node::setContentSize(m_dimensions);
+        return;
+    }
+    layOut();
+}
+
+void Label::layOut() {
     m_layout = TextMeasure::createLayout(m_text, m_fontName, m_fontSize);
     if (m_dimensions.width > 0) {
         TextMeasure::setWrapWidth(m_layout, m_dimensions.width);
@@ -202,7 +217,6 @@ void Label::relayout() {
     Node::setContentSize(Size(m_dimensions.width > 0 ? m_dimensions.width : m_textSize.width,
                               m_dimensions.height > 0 ? m_dimensions.height : m_textSize.height));
     ++m_layoutCount;
-    invalidateRaster();
 }
 
 float Label::rasterMargin() const {
@@ -218,6 +232,9 @@ float Label::rasterMargin() const {
 }
 
 void Label::rasterise(double scaleX, double scaleY) {
+    if (!m_layout) {
+        layOut();
+    }
     const Size& box = getContentSize();
     float margin = rasterMargin();
     double pixelsWide = std::ceil((box.width + 2 * margin) * scaleX);
