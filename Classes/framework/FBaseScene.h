@@ -11,7 +11,7 @@ namespace engine {
 class Scene;
 }  // namespace engine
 
-// The attributes every layout element has.
+// The attributes every layout element has; a position or size that is not finite reads as 0.
 struct NodeBaseData {
     std::string m_Type;
     float m_PosX = 0;  // lower-left corner of the element's box, points
