@@ -15,6 +15,9 @@ namespace {
 constexpr const char* kDefaultFontName = "Helvetica";
 constexpr float kDefaultFontSize = 12;
 constexpr double kMaxRasterSide = 32767;  // pixels: Cairo's limit for an image surface
+// Pixels of one raster (64 MiB): far more than a screen holds, and it bounds what a layout's
+// sizes (a stroke of 100000 points, say) can make the label allocate.
+constexpr double kMaxRasterPixels = 4096.0 * 4096.0;
 
 PangoAlignment pangoAlignment(TextHAlignment alignment) {
     switch (alignment) {
@@ -239,10 +242,10 @@ void Label::rasterise(double scaleX, double scaleY) {
     float margin = rasterMargin();
     double pixelsWide = std::ceil((box.width + 2 * margin) * scaleX);
     double pixelsHigh = std::ceil((box.height + 2 * margin) * scaleY);
-    // A box given a negative size, one past Cairo's largest image surface or one whose size is
-    // no number draws nothing.
+    // A box given a negative size, one past Cairo's largest image surface or kMaxRasterPixels,
+    // or one whose size is no number draws nothing.
     auto drawable = [](double pixels) { return pixels > 0 && pixels <= kMaxRasterSide; };
-    if (!drawable(pixelsWide) || !drawable(pixelsHigh)) {
+    if (!drawable(pixelsWide) || !drawable(pixelsHigh) || pixelsWide * pixelsHigh > kMaxRasterPixels) {
         m_raster.reset();
         return;
     }
