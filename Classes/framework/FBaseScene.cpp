@@ -1,5 +1,6 @@
 #include "FBaseScene.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -29,8 +30,7 @@ using namespace engine;
 
 namespace {
 
-// Children of tables and cover flows are templates the screen clones or fills later: they stay
-// findable by name but are parked out of view.
+// Where the children of tables and cover flows are parked: they stay findable by name.
 const Point kParkedPosition(1000000, 1000000);
 constexpr int kMaxToggleImages = 10;
 constexpr float kReplaceSceneSeconds = 0.2f;
@@ -45,6 +45,13 @@ Value keywordValue(const std::string& text, std::initializer_list<std::pair<cons
         }
     }
     return otherwise;
+}
+
+// Sizes and offsets are taken as written, except that one that is not finite ("nan", "inf")
+// reads as 0: a NaN size or offset never equals its own clamp, so a scroll view would chase it.
+float finiteNumber(const FTinyXMLNode& element, const char* name) {
+    float value = element.getPropertyFloat(name, 0);
+    return std::isfinite(value) ? value : 0;
 }
 
 unsigned long hexNumber(const std::string& text) {
@@ -124,21 +131,104 @@ public:
     unsigned numberOfCellsInTableView(TableView*) override { return 0; }
 };
 
-Node* buildLabel(const NodeBaseData& data, const FTinyXMLNode& element) {
+// What a build function made: the node registered under the element's name and what goes into
+// the parent (the item's own menu, for menu items).
+struct BuiltNode {
+    BuiltNode() = default;
+    // Implicit: most elements go into the parent themselves.
+    BuiltNode(Node* built) : node(built), inParent(built) {}
+    BuiltNode(Node* built, Node* container) : node(built), inParent(container) {}
+    Node* node = nullptr;
+    Node* inParent = nullptr;
+};
+
+// What becomes of an element's child elements once they are built.
+enum class ChildElements {
+    Kept,              // children of their parent's node, placed like any other
+    Parked,            // templates the screen clones or fills later: hidden and moved out of view
+    FirstIsContainer,  // the first one becomes the scroll view's container, the rest go into it
+};
+
+// How the builder handles one value of the Type attribute.
+struct ElementType {
+    const char* type;
+    BuiltNode (*build)(FBaseScene& screen, const NodeBaseData& data, const FTinyXMLNode& element);
+    bool placesItself;  // positioned while building, so setPosScale does not place it afterwards
+    ChildElements children;
+};
+
+// The attributes that give a nine-patch's cap insets.
+struct InsetAttributes {
+    const char* x;
+    const char* y;
+    const char* width;
+    const char* height;
+};
+constexpr InsetAttributes kCapInsets{"CapInsetsX", "CapInsetsY", "CapInsetsW", "CapInsetsH"};
+constexpr InsetAttributes kNormalCapInsets{"CapInsetsBX", "CapInsetsBY", "CapInsetsBW", "CapInsetsBH"};
+constexpr InsetAttributes kHighlightedCapInsets{"CapInsetsHX", "CapInsetsHY", "CapInsetsHW", "CapInsetsHH"};
+constexpr InsetAttributes kNoCapInsets{nullptr, nullptr, nullptr, nullptr};
+
+int insetValue(const FTinyXMLNode& element, const char* attribute) {
+    return attribute ? element.getPropertyInt(attribute, 0) : 0;
+}
+
+// A nine-patch from a picture and the element's inset attributes. Explicit insets apply only to
+// ".9.png" pictures, whose one-pixel marker border (and the pixel inside it) is cut away.
+Scale9Sprite* buildScale9Sprite(const std::string& image, const FTinyXMLNode& element,
+                                const InsetAttributes& attributes) {
+    SpriteBatchNode* batch = SpriteBatchNode::create(image, 29);
+    if (!batch) {
+        return nullptr;
+    }
+    Size textureSize = batch->getTexture()->getContentSize();
+    int insetWidth = insetValue(element, attributes.width);
+    int insetHeight = insetValue(element, attributes.height);
+    if (image.find(".9.png") != std::string::npos && insetWidth != 0 && insetHeight != 0) {
+        Rect region(3, 3, textureSize.width - 4, textureSize.height - 4);
+        Rect insets(static_cast<float>(insetValue(element, attributes.x) - 2),
+                    static_cast<float>(insetValue(element, attributes.y) - 2), static_cast<float>(insetWidth),
+                    static_cast<float>(insetHeight));
+        return Scale9Sprite::createWithBatchNode(batch, region, insets);
+    }
+    return Scale9Sprite::createWithBatchNode(batch, Rect(0, 0, textureSize.width, textureSize.height),
+                                             Rect());
+}
+
+Sprite* spriteIfNamed(const std::string& fileName) {
+    return fileName.empty() ? nullptr : Sprite::create(fileName);
+}
+
+// A menu item goes into a menu of its own at (0, 0), placed within it by its layout box.
+BuiltNode inOwnMenu(MenuItem* item, const NodeBaseData& data) {
+    if (!item) {
+        return {};
+    }
+    FBaseScene::setPosScale(item, data, 0);
+    Menu* menu = Menu::create();
+    menu->setPosition(Point(0, 0));
+    menu->addChild(item);
+    return {item, menu};
+}
+
+BuiltNode buildLabel(FBaseScene&, const NodeBaseData& data, const FTinyXMLNode& element) {
     std::string fontName = element.getProperty("FontName", "");
     Label* label = Label::create(element.getProperty("Text", ""), fontName.empty() ? "Tahoma" : fontName,
-                                 element.getPropertyFloat("FontSize", 0), Size(data.m_Width, data.m_Height),
+                                 finiteNumber(element, "FontSize"), Size(data.m_Width, data.m_Height),
                                  horizontalAlignment(element.getProperty("HorizontalAlignment", "")),
                                  verticalAlignment(element.getProperty("VerticalAlignment", "")));
+    if (!label) {
+        return {};
+    }
     label->setColor(FBaseScene::Text2Color3B(element.getProperty("FontColor", "")));
-    float shadowX = element.getPropertyFloat("ShadowOffsetX", 0);
-    float shadowY = element.getPropertyFloat("ShadowOffsetY", 0);
-    float shadowOpacity = element.getPropertyFloat("ShadowOpacity", 0);
-    float shadowBlur = element.getPropertyFloat("ShadowBlur", 0);
+    float shadowX = finiteNumber(element, "ShadowOffsetX");
+    float shadowY = finiteNumber(element, "ShadowOffsetY");
+    float shadowOpacity = finiteNumber(element, "ShadowOpacity");
+    float shadowBlur = finiteNumber(element, "ShadowBlur");
     if (shadowX != 0 || shadowY != 0 || shadowOpacity != 0 || shadowBlur != 0) {
         label->enableShadow(Size(shadowX, shadowY), shadowOpacity, shadowBlur);
     }
-    float strokeSize = element.getPropertyFloat("StrokeSize", 0);
+    float strokeSize = finiteNumber(element, "StrokeSize");
     if (strokeSize >= 0) {
         label->enableStroke(FBaseScene::Text2Color3B(element.getProperty("StrokeColor", "0xFFFFFF")),
                             strokeSize);
@@ -146,55 +236,203 @@ Node* buildLabel(const NodeBaseData& data, const FTinyXMLNode& element) {
     return label;
 }
 
-// A nine-patch from `Image` and the `CapInsets*` attributes. Explicit insets apply only to
-// ".9.png" pictures, whose one-pixel marker border (and the pixel inside it) is cut away.
-Scale9Sprite* buildScale9Sprite(const FTinyXMLNode& element) {
-    std::string image = element.getProperty("Image", "");
-    SpriteBatchNode* batch = SpriteBatchNode::create(image, 29);
-    if (!batch) {
-        return nullptr;
-    }
-    Size textureSize = batch->getTexture()->getContentSize();
-    int insetWidth = element.getPropertyInt("CapInsetsW", 0);
-    int insetHeight = element.getPropertyInt("CapInsetsH", 0);
-    if (image.find(".9.png") != std::string::npos && insetWidth != 0 && insetHeight != 0) {
-        Rect region(3, 3, textureSize.width - 4, textureSize.height - 4);
-        Rect insets(static_cast<float>(element.getPropertyInt("CapInsetsX", 0) - 2),
-                    static_cast<float>(element.getPropertyInt("CapInsetsY", 0) - 2),
-                    static_cast<float>(insetWidth), static_cast<float>(insetHeight));
-        return Scale9Sprite::createWithBatchNode(batch, region, insets);
-    }
-    return Scale9Sprite::createWithBatchNode(batch, Rect(0, 0, textureSize.width, textureSize.height),
-                                             Rect());
+BuiltNode buildSprite(FBaseScene&, const NodeBaseData&, const FTinyXMLNode& element) {
+    return Sprite::create(element.getProperty("Image", ""));
 }
 
-// A button background: the element with its `<prefix>Image`-style attributes renamed to those a
-// plain Scale9Sprite element has.
-Scale9Sprite* buildButtonBackground(const FTinyXMLNode& element, const char* imageAttribute,
-                                    const char* insetPrefix) {
-    FTinyXML copy;
-    copy.Clear("Background");
-    FTinyXMLNode background = copy.m_Root;
-    background.setProperty("Image", element.getProperty(imageAttribute, ""));
-    for (const char* side : {"X", "Y", "W", "H"}) {
-        background.setProperty((std::string("CapInsets") + side).c_str(),
-                               element.getProperty((std::string(insetPrefix) + side).c_str(), "0"));
+BuiltNode buildLayerColor(FBaseScene&, const NodeBaseData&, const FTinyXMLNode& element) {
+    auto* layer = LayerColor::create(FBaseScene::Text2Color4B(element.getProperty("Color", "")));
+    if (layer) {
+        layer->ignoreAnchorPointForPosition(false);
     }
-    return buildScale9Sprite(background);
+    return layer;
 }
 
-Sprite* spriteIfNamed(const std::string& fileName) {
-    return fileName.empty() ? nullptr : Sprite::create(fileName);
+BuiltNode buildScissorFrame(FBaseScene&, const NodeBaseData& data, const FTinyXMLNode& element) {
+    auto* frame = FScissorFrame::create(FBaseScene::Text2Color4B(element.getProperty("Color", "")),
+                                        data.m_Width, data.m_Height);
+    if (frame) {
+        frame->ignoreAnchorPointForPosition(false);
+    }
+    return frame;
+}
+
+BuiltNode buildMenuItemImage(FBaseScene& screen, const NodeBaseData& data, const FTinyXMLNode& element) {
+    return inOwnMenu(MenuItemSprite::create(spriteIfNamed(element.getProperty("NormalImage", "")),
+                                            spriteIfNamed(element.getProperty("SelectedImage", "")),
+                                            spriteIfNamed(element.getProperty("DisabledImage", "")),
+                                            Handler<Ref*>(&screen, &FBaseScene::menuItemAction)),
+                     data);
+}
+
+BuiltNode buildMenuItemToggle(FBaseScene& screen, const NodeBaseData& data, const FTinyXMLNode& element) {
+    std::vector<MenuItem*> subItems;
+    for (int index = 1; index <= kMaxToggleImages; ++index) {
+        std::string image = element.getProperty(("Image" + std::to_string(index)).c_str(), "");
+        Sprite* picture = spriteIfNamed(image);
+        if (!picture) {
+            break;
+        }
+        picture->setTextureRect(Rect(0, 0, data.m_Width, data.m_Height));
+        // A sub-item looks the same selected or not: one sprite is both of its images.
+        subItems.push_back(MenuItemSprite::create(picture, picture, nullptr, Handler<Ref*>()));
+    }
+    auto* toggle = MenuItemToggle::create(subItems, Handler<Ref*>(&screen, &FBaseScene::menuItemAction));
+    if (toggle) {
+        int selectedIndex = element.getPropertyInt("SelectedIndex", 0);
+        bool inRange = selectedIndex >= 0 && selectedIndex < kMaxToggleImages;
+        toggle->setSelectedIndex(inRange ? static_cast<unsigned>(selectedIndex) : 0);
+    }
+    return inOwnMenu(toggle, data);
+}
+
+BuiltNode buildSlider(FBaseScene& screen, const NodeBaseData&, const FTinyXMLNode& element) {
+    auto* slider =
+        ControlSlider::create(element.getProperty("BackgroundImage", ""),
+                              element.getProperty("ProgressImage", ""), element.getProperty("ThumbImag", ""));
+    if (slider) {
+        slider->addTargetWithActionForControlEvents(
+            Handler<Ref*, ControlEvent>(&screen, &FBaseScene::valueChangedAction),
+            ControlEvent::ValueChanged);
+        slider->setMinimumValue(element.getPropertyFloat("MinValue", 0));
+        slider->setMaximumValue(element.getPropertyFloat("MaxValue", 0));
+        slider->setValue(element.getPropertyFloat("Value", 0));
+    }
+    return slider;
+}
+
+BuiltNode buildNinePatch(FBaseScene&, const NodeBaseData&, const FTinyXMLNode& element) {
+    return buildScale9Sprite(element.getProperty("Image", ""), element, kCapInsets);
+}
+
+// Each background is built as a Scale9Sprite element would be whose Image and CapInsets*
+// attributes were the button's NormalImage and CapInsetsB*, or HighlightedImage and CapInsetsH*.
+BuiltNode buildButton(FBaseScene& screen, const NodeBaseData& data, const FTinyXMLNode& element) {
+    Scale9Sprite* normal =
+        buildScale9Sprite(element.getProperty("NormalImage", ""), element, kNormalCapInsets);
+    Scale9Sprite* highlighted =
+        buildScale9Sprite(element.getProperty("HighlightedImage", ""), element, kHighlightedCapInsets);
+    auto* button = normal ? ControlButton::create(Label::create("", "Helvetica", 12), normal) : nullptr;
+    if (button) {
+        if (highlighted) {
+            button->setBackgroundSpriteForState(highlighted, ControlState::Highlighted);
+        }
+        button->setZoomOnTouchDown(false);
+        button->setPreferredSize(Size(data.m_Width, data.m_Height));
+        button->addTargetWithActionForControlEvents(
+            Handler<Ref*, ControlEvent>(&screen, &FBaseScene::touchUpInsideAction),
+            ControlEvent::TouchUpInside);
+    }
+    return button;
+}
+
+BuiltNode buildEditBox(FBaseScene&, const NodeBaseData& data, const FTinyXMLNode& element) {
+    // The background is the whole picture: the format gives an edit box no insets.
+    Scale9Sprite* background =
+        buildScale9Sprite(element.getProperty("BackgroundImage", ""), element, kNoCapInsets);
+    auto* editBox = EditBox::create(Size(data.m_Width, data.m_Height), background);
+    if (editBox) {
+        editBox->setFontColor(FBaseScene::Text2Color3B(element.getProperty("FontColor", "")));
+        editBox->setMaxLength(element.getPropertyInt("MaxLength", 0));
+        editBox->setInputMode(inputMode(element.getProperty("InputMode", "")));
+        editBox->setInputFlag(inputFlag(element.getProperty("InputFlag", "")));
+        editBox->setText(element.getProperty("Text", ""));
+        editBox->setReturnType(returnType(element.getProperty("KeyboardReturnType", "")));
+    }
+    return editBox;
+}
+
+BuiltNode buildWebView(FBaseScene&, const NodeBaseData& data, const FTinyXMLNode& element) {
+    auto* webView = WebView::create(Rect(0, 0, data.m_Width, data.m_Height), false);
+    std::string url = element.getProperty("URL", "");
+    if (webView && !url.empty()) {
+        webView->loadRequest(url);
+    }
+    return webView;
+}
+
+BuiltNode buildScrollView(FBaseScene&, const NodeBaseData& data, const FTinyXMLNode& element) {
+    auto* scrollView = ScrollView::create();
+    if (!scrollView) {
+        return {};
+    }
+    scrollView->setContentSize(
+        Size(finiteNumber(element, "ContentWidth"), finiteNumber(element, "ContentHeight")));
+    scrollView->setPosition(Point(data.m_PosX, data.m_PosY));
+    scrollView->setContentOffset(
+        Point(finiteNumber(element, "ContentOffsetX"), finiteNumber(element, "ContentOffsetY")), false);
+    scrollView->setViewSize(Size(data.m_Width, data.m_Height));
+    scrollView->setDirection(
+        scrollDirection(element.getProperty("Direction", ""), ScrollViewDirection::Horizontal));
+    return scrollView;
+}
+
+BuiltNode buildTableView(FBaseScene&, const NodeBaseData& data, const FTinyXMLNode& element) {
+    auto* table = TableView::create(PlaceholderDataSource::shared(), Size(data.m_Width, data.m_Height));
+    if (!table) {
+        return {};
+    }
+    table->setDirection(
+        scrollDirection(element.getProperty("Direction", ""), ScrollViewDirection::Horizontal));
+    table->setVerticalFillOrder(fillOrder(element.getProperty("VerticalFillOrder", "")));
+    table->setPosition(Point(data.m_PosX, data.m_PosY));
+    return table;
+}
+
+BuiltNode buildMultiColumnTableView(FBaseScene&, const NodeBaseData& data, const FTinyXMLNode& element) {
+    // No data source: a grid from a layout has no items and no screen gives it any.
+    int columns = element.getPropertyInt("ColumnCount", 0);
+    auto* grid = FMultiColumnTableView::create(nullptr, Size(data.m_Width, data.m_Height),
+                                               columns < 1 ? 1u : static_cast<unsigned>(columns));
+    if (grid) {
+        grid->setDirection(
+            scrollDirection(element.getProperty("Direction", ""), ScrollViewDirection::Vertical));
+        grid->setFillOrder(fillOrder(element.getProperty("FillOrder", "")));
+        grid->setPosition(Point(data.m_PosX, data.m_PosY));
+    }
+    return grid;
+}
+
+BuiltNode buildCoverFlow(FBaseScene&, const NodeBaseData& data, const FTinyXMLNode&) {
+    return FTinyCoverFlow::create(Size(data.m_Width, data.m_Height), nullptr);
+}
+
+// Every type the layout files know; any other Type value builds nothing.
+constexpr ElementType kElementTypes[] = {
+    {"LabelTTF", buildLabel, false, ChildElements::Kept},
+    {"Sprite", buildSprite, false, ChildElements::Kept},
+    {"LayerColor", buildLayerColor, false, ChildElements::Kept},
+    {"FScissorFrame", buildScissorFrame, false, ChildElements::Kept},
+    {"MenuItemImage", buildMenuItemImage, true, ChildElements::Kept},
+    {"MenuItemToggle", buildMenuItemToggle, true, ChildElements::Kept},
+    {"ControlSlider", buildSlider, false, ChildElements::Kept},
+    {"Scale9Sprite", buildNinePatch, false, ChildElements::Kept},
+    {"ControlButton", buildButton, false, ChildElements::Kept},
+    {"EditBox", buildEditBox, false, ChildElements::Kept},
+    {"WebView", buildWebView, false, ChildElements::Kept},
+    {"ScrollView", buildScrollView, true, ChildElements::FirstIsContainer},
+    {"TableView", buildTableView, true, ChildElements::Parked},
+    {"FMultiColumnTableView", buildMultiColumnTableView, false, ChildElements::Parked},
+    {"FTinyCoverFlow", buildCoverFlow, false, ChildElements::Parked},
+};
+
+const ElementType* elementType(const std::string& type) {
+    for (const ElementType& known : kElementTypes) {
+        if (type == known.type) {
+            return &known;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 void NodeBaseData::Load(const FTinyXMLNode& element) {
     m_Type = element.getProperty("Type", "");
-    m_PosX = element.getPropertyFloat("PosX", 0);
-    m_PosY = element.getPropertyFloat("PosY", 0);
-    m_Width = element.getPropertyFloat("Width", 0);
-    m_Height = element.getPropertyFloat("Height", 0);
+    m_PosX = finiteNumber(element, "PosX");
+    m_PosY = finiteNumber(element, "PosY");
+    m_Width = finiteNumber(element, "Width");
+    m_Height = finiteNumber(element, "Height");
     m_ZOrder = saturatingIntCast(element.getPropertyFloat("zOrder", 0));
     m_Visible = element.getPropertyBool("Visible", true);
     m_Tag = element.getPropertyInt("Tag", 0);
@@ -231,23 +469,24 @@ Node* FBaseScene::getNode(const std::string& name) const {
 }
 
 Node* FBaseScene::CreateObject(Node* parent, FTinyXMLNode& element) {
-    std::string name = element.getName();
     NodeBaseData data;
     data.Load(element);
-
-    Node* addedToParent = nullptr;  // what goes into the parent: the menu, for menu items
-    Node* node = build(data, element, addedToParent);
+    const ElementType* type = elementType(data.m_Type);
+    if (!type) {
+        return nullptr;
+    }
+    BuiltNode built = type->build(*this, data, element);
+    Node* node = built.node;
     if (!node) {
         return nullptr;
     }
     if (parent) {
-        parent->addChild(addedToParent, data.m_ZOrder);
+        parent->addChild(built.inParent, data.m_ZOrder);
     }
-    bool placedWhileBuilding = data.m_Type == "ScrollView" || data.m_Type == "TableView" ||
-                               data.m_Type == "MenuItemImage" || data.m_Type == "MenuItemToggle";
-    if (!placedWhileBuilding) {
+    if (!type->placesItself) {
         setPosScale(node, data, 0);
     }
+    std::string name = element.getName();
     m_ObjectMap[name] = node;
     node->setName(name);  // node dumps and scripted taps find it by its element name
     if (!data.m_Visible) {
@@ -255,171 +494,19 @@ Node* FBaseScene::CreateObject(Node* parent, FTinyXMLNode& element) {
     }
     node->setTag(data.m_Tag);
 
-    bool parksChildren = data.m_Type == "TableView" || data.m_Type == "FMultiColumnTableView" ||
-                         data.m_Type == "FTinyCoverFlow";
-    auto* scrollView = data.m_Type == "ScrollView" ? static_cast<ScrollView*>(node) : nullptr;
     for (unsigned index = 0; index < element.getChildCount(); ++index) {
         Node* child = CreateObject(node, element[index]);
         if (!child) {
             continue;
         }
-        if (parksChildren) {
+        if (type->children == ChildElements::Parked) {
             child->setVisible(false);
             child->setPosition(kParkedPosition);
-        } else if (scrollView && index == 0) {
+        } else if (type->children == ChildElements::FirstIsContainer && index == 0) {
             RefPtr<Node> keep = child;
             child->removeFromParentAndCleanup(false);
-            scrollView->setContainer(child);
+            static_cast<ScrollView*>(node)->setContainer(child);
         }
-    }
-    return node;
-}
-
-Node* FBaseScene::build(const NodeBaseData& data, FTinyXMLNode& element, Node*& addedToParent) {
-    const std::string& type = data.m_Type;
-    Node* node = nullptr;
-    if (type == "LabelTTF") {
-        node = buildLabel(data, element);
-    } else if (type == "Sprite") {
-        node = Sprite::create(element.getProperty("Image", ""));
-    } else if (type == "LayerColor") {
-        auto* layer = LayerColor::create(Text2Color4B(element.getProperty("Color", "")));
-        if (layer) {
-            layer->ignoreAnchorPointForPosition(false);
-        }
-        node = layer;
-    } else if (type == "MenuItemImage") {
-        auto* item = MenuItemSprite::create(spriteIfNamed(element.getProperty("NormalImage", "")),
-                                            spriteIfNamed(element.getProperty("SelectedImage", "")),
-                                            spriteIfNamed(element.getProperty("DisabledImage", "")),
-                                            Handler<Ref*>(this, &FBaseScene::menuItemAction));
-        if (item) {
-            setPosScale(item, data, 0);
-            Menu* menu = Menu::create();
-            menu->setPosition(Point(0, 0));
-            menu->addChild(item);
-            addedToParent = menu;
-        }
-        node = item;
-    } else if (type == "MenuItemToggle") {
-        std::vector<MenuItem*> subItems;
-        for (int index = 1; index <= kMaxToggleImages; ++index) {
-            std::string image = element.getProperty(("Image" + std::to_string(index)).c_str(), "");
-            Sprite* picture = spriteIfNamed(image);
-            if (!picture) {
-                break;
-            }
-            picture->setTextureRect(Rect(0, 0, data.m_Width, data.m_Height));
-            // A sub-item looks the same selected or not: one sprite is both of its images.
-            subItems.push_back(MenuItemSprite::create(picture, picture, nullptr, Handler<Ref*>()));
-        }
-        auto* toggle = MenuItemToggle::create(subItems, Handler<Ref*>(this, &FBaseScene::menuItemAction));
-        if (toggle) {
-            int selectedIndex = element.getPropertyInt("SelectedIndex", 0);
-            bool inRange = selectedIndex >= 0 && selectedIndex < kMaxToggleImages;
-            toggle->setSelectedIndex(inRange ? static_cast<unsigned>(selectedIndex) : 0);
-            setPosScale(toggle, data, 0);
-            Menu* menu = Menu::create();
-            menu->setPosition(Point(0, 0));
-            menu->addChild(toggle);
-            addedToParent = menu;
-        }
-        node = toggle;
-    } else if (type == "ControlSlider") {
-        auto* slider = ControlSlider::create(element.getProperty("BackgroundImage", ""),
-                                             element.getProperty("ProgressImage", ""),
-                                             element.getProperty("ThumbImag", ""));
-        if (slider) {
-            slider->addTargetWithActionForControlEvents(
-                Handler<Ref*, ControlEvent>(this, &FBaseScene::valueChangedAction),
-                ControlEvent::ValueChanged);
-            slider->setMinimumValue(element.getPropertyFloat("MinValue", 0));
-            slider->setMaximumValue(element.getPropertyFloat("MaxValue", 0));
-            slider->setValue(element.getPropertyFloat("Value", 0));
-        }
-        node = slider;
-    } else if (type == "Scale9Sprite") {
-        node = buildScale9Sprite(element);
-    } else if (type == "ControlButton") {
-        Scale9Sprite* normal = buildButtonBackground(element, "NormalImage", "CapInsetsB");
-        Scale9Sprite* highlighted = buildButtonBackground(element, "HighlightedImage", "CapInsetsH");
-        auto* button = normal ? ControlButton::create(Label::create("", "Helvetica", 12), normal) : nullptr;
-        if (button) {
-            if (highlighted) {
-                button->setBackgroundSpriteForState(highlighted, ControlState::Highlighted);
-            }
-            button->setZoomOnTouchDown(false);
-            button->setPreferredSize(Size(data.m_Width, data.m_Height));
-            button->addTargetWithActionForControlEvents(
-                Handler<Ref*, ControlEvent>(this, &FBaseScene::touchUpInsideAction),
-                ControlEvent::TouchUpInside);
-        }
-        node = button;
-    } else if (type == "EditBox") {
-        FTinyXML copy;
-        copy.Clear("Background");
-        copy.m_Root.setProperty("Image", element.getProperty("BackgroundImage", ""));
-        Scale9Sprite* background = buildScale9Sprite(copy.m_Root);
-        auto* editBox = EditBox::create(Size(data.m_Width, data.m_Height), background);
-        if (editBox) {
-            editBox->setFontColor(Text2Color3B(element.getProperty("FontColor", "")));
-            editBox->setMaxLength(element.getPropertyInt("MaxLength", 0));
-            editBox->setInputMode(inputMode(element.getProperty("InputMode", "")));
-            editBox->setInputFlag(inputFlag(element.getProperty("InputFlag", "")));
-            editBox->setText(element.getProperty("Text", ""));
-            editBox->setReturnType(returnType(element.getProperty("KeyboardReturnType", "")));
-        }
-        node = editBox;
-    } else if (type == "ScrollView") {
-        auto* scrollView = ScrollView::create();
-        scrollView->setContentSize(
-            Size(element.getPropertyFloat("ContentWidth", 0), element.getPropertyFloat("ContentHeight", 0)));
-        scrollView->setPosition(Point(data.m_PosX, data.m_PosY));
-        scrollView->setContentOffset(Point(element.getPropertyFloat("ContentOffsetX", 0),
-                                           element.getPropertyFloat("ContentOffsetY", 0)),
-                                     false);
-        scrollView->setViewSize(Size(data.m_Width, data.m_Height));
-        scrollView->setDirection(
-            scrollDirection(element.getProperty("Direction", ""), ScrollViewDirection::Horizontal));
-        node = scrollView;
-    } else if (type == "TableView") {
-        auto* table = TableView::create(PlaceholderDataSource::shared(), Size(data.m_Width, data.m_Height));
-        table->setDirection(
-            scrollDirection(element.getProperty("Direction", ""), ScrollViewDirection::Horizontal));
-        table->setVerticalFillOrder(fillOrder(element.getProperty("VerticalFillOrder", "")));
-        table->setPosition(Point(data.m_PosX, data.m_PosY));
-        node = table;
-    } else if (type == "FScissorFrame") {
-        auto* frame = FScissorFrame::create(Text2Color4B(element.getProperty("Color", "")), data.m_Width,
-                                            data.m_Height);
-        if (frame) {
-            frame->ignoreAnchorPointForPosition(false);
-        }
-        node = frame;
-    } else if (type == "FMultiColumnTableView") {
-        // No data source: a grid from a layout has no items and no screen gives it any.
-        int columns = element.getPropertyInt("ColumnCount", 0);
-        auto* grid = FMultiColumnTableView::create(nullptr, Size(data.m_Width, data.m_Height),
-                                                   columns < 1 ? 1u : static_cast<unsigned>(columns));
-        if (grid) {
-            grid->setDirection(
-                scrollDirection(element.getProperty("Direction", ""), ScrollViewDirection::Vertical));
-            grid->setFillOrder(fillOrder(element.getProperty("FillOrder", "")));
-            grid->setPosition(Point(data.m_PosX, data.m_PosY));
-        }
-        node = grid;
-    } else if (type == "FTinyCoverFlow") {
-        node = FTinyCoverFlow::create(Size(data.m_Width, data.m_Height), nullptr);
-    } else if (type == "WebView") {
-        auto* webView = WebView::create(Rect(0, 0, data.m_Width, data.m_Height), false);
-        std::string url = element.getProperty("URL", "");
-        if (webView && !url.empty()) {
-            webView->loadRequest(url);
-        }
-        node = webView;
-    }
-    if (node && !addedToParent) {
-        addedToParent = node;
     }
     return node;
 }

@@ -12,7 +12,7 @@ namespace engine {
 class Scene;
 }  // namespace engine
 
-// The attributes every layout element has.
+// The attributes every layout element has; a position or size that is not finite reads as 0.
 struct NodeBaseData {
     std::string m_Type;
     float m_PosX = 0;  // lower-left corner of the element's box, points
@@ -62,7 +62,4 @@ public:
 protected:
     FTinyXML m_Layout;
     std::map<std::string, engine::WeakRef<engine::Node>> m_ObjectMap;  // the node tree owns the nodes
-
-private:
-    engine::Node* build(const NodeBaseData& data, FTinyXMLNode& element, engine::Node*& addedToParent);
 };

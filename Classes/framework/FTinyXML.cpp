@@ -2,7 +2,7 @@
 
 #include <tinyxml2.h>
 
-#include <cstdio>
+#include <cstdlib>
 
 FTinyXMLNode FTinyXMLNode::m_null;
 
@@ -35,14 +35,24 @@ std::string FTinyXMLNode::getProperty(const char* name, const std::string& defau
 
 int FTinyXMLNode::getPropertyInt(const char* name, int defaultValue) const {
     const char* value = m_pElement ? m_pElement->Attribute(name) : nullptr;
-    int parsed = 0;
-    return value && std::sscanf(value, "%d", &parsed) == 1 ? parsed : defaultValue;
+    if (!value) {
+        return defaultValue;
+    }
+    // Read as sscanf's "%d" reads it (keeping the low bits of a number too large for an int),
+    // without the cost of setting up a stream for every attribute.
+    char* end = nullptr;
+    long parsed = std::strtol(value, &end, 10);
+    return end != value ? static_cast<int>(parsed) : defaultValue;
 }
 
 float FTinyXMLNode::getPropertyFloat(const char* name, float defaultValue) const {
     const char* value = m_pElement ? m_pElement->Attribute(name) : nullptr;
-    float parsed = 0;
-    return value && std::sscanf(value, "%f", &parsed) == 1 ? parsed : defaultValue;
+    if (!value) {
+        return defaultValue;
+    }
+    char* end = nullptr;
+    float parsed = std::strtof(value, &end);  // as sscanf's "%f" reads it
+    return end != value ? parsed : defaultValue;
 }
 
 bool FTinyXMLNode::getPropertyBool(const char* name, bool defaultValue) const {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -34,25 +35,48 @@ FileUtils::FileUtils() {
 
 void FileUtils::setResourceRoot(const std::string& directory) {
     m_resourceRoot = withTrailingSlash(directory);
+    purgeCachedEntries();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     m_searchPaths = paths;
+    purgeCachedEntries();
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
     m_searchPaths.push_back(path);
+    purgeCachedEntries();
+}
+
+void FileUtils::purgeCachedEntries() const {
+    std::lock_guard<std::mutex> lock(m_fullPathsMutex);
+    m_fullPaths.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& fileName) const {
-    if (fileName.empty()) {
+    if (fileName.empty() || fileName.front() == '/') {
         return fileName;
     }
-    if (fileName.front() == '/') {
+    {
+        std::lock_guard<std::mutex> lock(m_fullPathsMutex);
+        auto found = m_fullPaths.find(fileName);
+        if (found != m_fullPaths.end()) {
+            return found->second;
+        }
+    }
+    std::optional<std::string> fullPath = searchFullPath(fileName);
+    if (!fullPath) {
         return fileName;
     }
+    std::lock_guard<std::mutex> lock(m_fullPathsMutex);
+    m_fullPaths.emplace(fileName, *fullPath);
+    return *fullPath;
+}
+
+std::optional<std::string> FileUtils::searchFullPath(const std::string& fileName) const {
     for (const std::string& searchPath : m_searchPaths) {
-        std::string directory = searchPath.front() == '/' ? searchPath : m_resourceRoot + searchPath;
+        bool absolute = !searchPath.empty() && searchPath.front() == '/';
+        std::string directory = absolute ? searchPath : m_resourceRoot + searchPath;
         std::string candidate = withTrailingSlash(directory) + fileName;
         if (isFileExist(candidate)) {
             return candidate;
@@ -62,7 +86,7 @@ std::string FileUtils::fullPathForFilename(const std::string& fileName) const {
     if (isFileExist(atRoot)) {
         return atRoot;
     }
-    return fileName;
+    return std::nullopt;
 }
 
 bool FileUtils::isFileExist(const std::string& path) const {
@@ -106,12 +130,16 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         std::remove(temporary.c_str());
         return false;
     }
+    // The new file may come before a remembered one along the search paths.
+    purgeCachedEntries();
     return true;
 }
 
 bool FileUtils::removeFile(const std::string& path) const {
     std::error_code error;
-    return fs::remove(path, error);
+    bool removed = fs::remove(path, error);
+    purgeCachedEntries();
+    return removed;
 }
 
 bool FileUtils::createDirectories(const std::string& path) const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -19,9 +22,15 @@ public:
     void addSearchPath(const std::string& path);
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
 
-    // The first existing file of that name along the search paths; an absolute name that
-    // exists is its own full path; a name found nowhere is returned unchanged.
+    // The first existing file of that name along the search paths; an absolute name is its own
+    // full path; a name found nowhere is returned unchanged. A name once found is remembered, so
+    // that a picture named on every screen costs no file-system lookup after the first; a name
+    // found nowhere is not, and is looked for again next time. What is remembered is forgotten
+    // when the resource root or the search paths change, when a file is written or removed
+    // through this class, and on purgeCachedEntries().
     std::string fullPathForFilename(const std::string& fileName) const;
+    // After resources were added or removed behind this class's back.
+    void purgeCachedEntries() const;
 
     bool isFileExist(const std::string& path) const;
     bool isDirectoryExist(const std::string& path) const;
@@ -39,9 +48,13 @@ public:
 
 private:
     FileUtils();
+    std::optional<std::string> searchFullPath(const std::string& fileName) const;  // none: found nowhere
+
     std::string m_resourceRoot;
     std::vector<std::string> m_searchPaths;
     std::string m_writablePathOverride;
+    mutable std::mutex m_fullPathsMutex;
+    mutable std::unordered_map<std::string, std::string> m_fullPaths;  // name -> existing full path
 };
 
 }  // namespace engine

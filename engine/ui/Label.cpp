@@ -15,6 +15,9 @@ namespace {
 constexpr const char* kDefaultFontName = "Helvetica";
 constexpr float kDefaultFontSize = 12;
 constexpr double kMaxRasterSide = 32767;  // pixels: Cairo's limit for an image surface
+// Pixels of one raster (64 MiB): far more than a screen holds, and it bounds what a layout's
+// sizes (a stroke of 100000 points, say) can make the label allocate.
+constexpr double kMaxRasterPixels = 4096.0 * 4096.0;
 
 PangoAlignment pangoAlignment(TextHAlignment alignment) {
     switch (alignment) {
@@ -144,7 +147,9 @@ void Label::setDimensions(const Size& dimensions) {
 void Label::setHorizontalAlignment(TextHAlignment alignment) {
     if (alignment != m_hAlignment) {
         m_hAlignment = alignment;
-        pango_layout_set_alignment(m_layout, pangoAlignment(alignment));
+        if (m_layout) {
+            pango_layout_set_alignment(m_layout, pangoAlignment(alignment));
+        }
         invalidateRaster();
     }
 }
@@ -184,7 +189,20 @@ void Label::disableStroke() {
 void Label::relayout() {
     if (m_layout) {
         g_object_unref(m_layout);
+        m_layout = nullptr;
     }
+    invalidateRaster();
+    if (m_dimensions.width > 0 && m_dimensions.height > 0) {
+        // The box does not depend on the text: the layout waits until the label is drawn, so that
+        // a label whose text the screen replaces right after building is laid out once, and a
+        // template that is never shown not at all.
+        Node::setContentSize(m_dimensions);
+        return;
+    }
+    layOut();
+}
+
+void Label::layOut() {
     m_layout = TextMeasure::createLayout(m_text, m_fontName, m_fontSize);
     if (m_dimensions.width > 0) {
         TextMeasure::setWrapWidth(m_layout, m_dimensions.width);
@@ -197,7 +215,6 @@ void Label::relayout() {
     Node::setContentSize(Size(m_dimensions.width > 0 ? m_dimensions.width : m_textSize.width,
                               m_dimensions.height > 0 ? m_dimensions.height : m_textSize.height));
     ++m_layoutCount;
-    invalidateRaster();
 }
 
 float Label::rasterMargin() const {
@@ -213,14 +230,17 @@ float Label::rasterMargin() const {
 }
 
 void Label::rasterise(double scaleX, double scaleY) {
+    if (!m_layout) {
+        layOut();
+    }
     const Size& box = getContentSize();
     float margin = rasterMargin();
     double pixelsWide = std::ceil((box.width + 2 * margin) * scaleX);
     double pixelsHigh = std::ceil((box.height + 2 * margin) * scaleY);
-    // A box given a negative size, one past Cairo's largest image surface or one whose size is
-    // no number draws nothing.
+    // A box given a negative size, one past Cairo's largest image surface or kMaxRasterPixels,
+    // or one whose size is no number draws nothing.
     auto drawable = [](double pixels) { return pixels > 0 && pixels <= kMaxRasterSide; };
-    if (!drawable(pixelsWide) || !drawable(pixelsHigh)) {
+    if (!drawable(pixelsWide) || !drawable(pixelsHigh) || pixelsWide * pixelsHigh > kMaxRasterPixels) {
         m_raster.reset();
         return;
     }

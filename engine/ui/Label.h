@@ -16,8 +16,9 @@ enum class TextVAlignment { Top, Center, Bottom };
 // A text label drawn with Pango. The content size is the laid-out text, or the box of the
 // given dimensions where a dimension is positive (a zero dimension is measured; a positive
 // width wraps the text). The text is laid out again only when its text, font, size or box
-// changes, and rasterised (fill, shadow, stroke) only when the layout, its colours or the
-// drawing scale change; a frame just paints the raster with the displayed opacity.
+// changes (with a box of both dimensions, only when it is next drawn), and rasterised (fill,
+// shadow, stroke) only when the layout, its colours or the drawing scale change; a frame just
+// paints the raster with the displayed opacity.
 class Label : public Node {
 public:
     Label() = default;
@@ -64,7 +65,8 @@ public:
     void draw(Renderer& renderer) override;
 
 private:
-    void relayout();
+    void relayout();  // after a change of text, font, size or box
+    void layOut();
     void invalidateRaster() { m_raster.reset(); }
     void rasterise(double scaleX, double scaleY);  // device pixels per point
     float rasterMargin() const;                    // room around the box for stroke and shadow
@@ -84,7 +86,7 @@ private:
     Color3B m_strokeColor;
     float m_strokeSize = 0;
 
-    PangoLayout* m_layout = nullptr;  // owned
+    PangoLayout* m_layout = nullptr;  // owned; null until laid out
     Size m_textSize;                  // of the laid-out text, points
     RefPtr<Texture2D> m_raster;       // the drawn text at the scale and colour below
     double m_rasterScaleX = 0;

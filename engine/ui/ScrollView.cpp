@@ -27,6 +27,10 @@ Point lerp(const Point& from, const Point& to, float t) {
     return from + (to - from) * t;
 }
 
+bool isFinite(const Point& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
 }  // namespace
 
 // Keeps the content moving after a flick; done once the view says it has come to rest.
@@ -108,6 +112,9 @@ const Size& ScrollView::getContentSize() const {
 }
 
 void ScrollView::setContentOffset(const Point& offset, bool animated) {
+    if (!isFinite(offset)) {
+        return;
+    }
     if (animated) {
         setContentOffsetInDuration(offset, kBounceDuration);
         return;
@@ -312,7 +319,9 @@ Point ScrollView::overscrollLimitedOffset(const Point& offset) const {
 }
 
 void ScrollView::moveContainerTo(const Point& offset) {
-    if (offset == m_container->getPosition()) {
+    // A clamp against a size that is not finite gives NaN, and NaN never equals the position it
+    // was clamped to: a subclass that clamps in onScroll would move again without end.
+    if (!isFinite(offset) || offset == m_container->getPosition()) {
         return;
     }
     m_container->setPosition(offset);

@@ -54,7 +54,7 @@ public:
     const Size& getContentSize() const;
 
     // Moves the content at once (clamped to the allowed range unless the view bounces), or
-    // over a short animation.
+    // over a short animation. An offset that is not finite, or whose clamp is not, moves nothing.
     void setContentOffset(const Point& offset, bool animated = false);
     void setContentOffsetInDuration(const Point& offset, float duration);
     Point getContentOffset() const;

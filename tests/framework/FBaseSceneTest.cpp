@@ -23,6 +23,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TableView.h"
 #include "framework/FBaseScene.h"
+#include "framework/widgets/FMultiColumnTableView.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/TestPictures.h"
 
@@ -151,6 +152,29 @@ TEST_F(FBaseSceneTest, ZOrdersTruncateTowardsZeroWithinTheIntRange) {
         ASSERT_NE(box, nullptr) << text;
         EXPECT_EQ(box->getZOrder(), expected) << text;
     }
+}
+
+// A NaN never equals its own clamp: a grid of width "nan" once scrolled itself without end.
+TEST_F(FBaseSceneTest, SizesAndOffsetsThatAreNotFiniteReadAsZero) {
+    RecordingScreen* screen = show(
+        "<grid Type=\"FMultiColumnTableView\" Width=\"nan\" Height=\"30\"/>"
+        "<list Type=\"ScrollView\" PosX=\"inf\" PosY=\"nan\" Width=\"-inf\" Height=\"nan\""
+        " ContentWidth=\"nan\" ContentHeight=\"inf\" ContentOffsetX=\"nan\" ContentOffsetY=\"-inf\"/>"
+        "<box Type=\"LayerColor\" PosX=\"nan\" PosY=\"-inf\" Width=\"inf\" Height=\"nan\"/>");
+    auto* grid = dynamic_cast<FMultiColumnTableView*>(screen->getNode("grid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->getTableView()->getViewSize(), Size(0, 30));
+    EXPECT_EQ(grid->getContentSize(), Size(0, 30));
+    auto* list = dynamic_cast<ScrollView*>(screen->getNode("list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getPosition(), Point(0, 0));
+    EXPECT_EQ(list->getViewSize(), Size(0, 0));
+    EXPECT_EQ(list->getContentSize(), Size(0, 0));
+    EXPECT_EQ(list->getContentOffset(), Point(0, 0));
+    Node* box = screen->getNode("box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getContentSize(), Size(0, 0));
+    EXPECT_EQ(box->getPosition(), Point(0, 0));
 }
 
 TEST_F(FBaseSceneTest, LaterElementsOfTheSameNameWinAndUnknownTypesBuildNothing) {
@@ -362,10 +386,14 @@ TEST_F(FBaseSceneTest, TableChildrenAreParkedOutOfViewAndDirectionDefaultsToHori
 
 TEST_F(FBaseSceneTest, ResetRebuildsFromTheSameDocument) {
     RecordingScreen* screen = show("<box Type=\"LayerColor\"/>");
-    Node* first = screen->getNode("box");
+    // Held, so that the new node cannot be given the freed one's address.
+    RefPtr<Node> first = screen->getNode("box");
+    ASSERT_TRUE(first);
     screen->InitFBase(true);
     EXPECT_EQ(screen->getChildrenCount(), 1u);
-    EXPECT_NE(screen->getNode("box"), first);
+    EXPECT_EQ(first->getParent(), nullptr) << "the old node is gone from the screen";
+    ASSERT_NE(screen->getNode("box"), nullptr);
+    EXPECT_NE(screen->getNode("box"), first.get());
     screen->InitFBase(false);
     EXPECT_EQ(screen->getChildrenCount(), 2u)
         << "without reset the layout is built again beside the old nodes";

@@ -127,6 +127,33 @@ TEST_F(LabelTest, LayoutIsCachedAcrossFrames) {
     EXPECT_EQ(label->layoutCount(), layouts + 2);
 }
 
+TEST_F(LabelTest, ALabelWithABoxIsLaidOutOnlyWhenDrawn) {
+    Label* label = addLabel(kChineseTitle);
+    label->setDimensions(Size(300, 60));
+    unsigned layouts = label->layoutCount();
+    label->setString("排行");
+    label->setFontSize(20);
+    label->setHorizontalAlignment(engine::TextHAlignment::Right);
+    EXPECT_EQ(label->layoutCount(), layouts) << "the box needs no measuring";
+    EXPECT_EQ(label->getContentSize(), Size(300, 60));
+    render(m_root);
+    EXPECT_EQ(label->layoutCount(), layouts + 1);
+    EXPECT_GT(countPixels(m_renderer, around(label), isLit), 50);
+    render(m_root);
+    EXPECT_EQ(label->layoutCount(), layouts + 1);
+}
+
+// A layout once gave a stroke of 0x1FF00 points: a raster of gigabytes.
+TEST_F(LabelTest, AStrokeTooLargeForAnyScreenDrawsNothing) {
+    Label* label = addLabel("x");
+    label->enableStroke(Color3B(255, 0, 0), 2100);  // about 4300 x 4300 pixels
+    render(m_root);
+    EXPECT_EQ(label->rasterCount(), 0u);
+    label->enableStroke(Color3B(255, 0, 0), 4);
+    render(m_root);
+    EXPECT_EQ(label->rasterCount(), 1u);
+}
+
 TEST_F(LabelTest, DimensionsGiveTheBoxAndZeroMeansMeasure) {
     std::string text = "一首很長很長的歌名需要換行才能放得下";
     float lineHeight = TextMeasure::sizeOf("歌", "Helvetica", 24).height;

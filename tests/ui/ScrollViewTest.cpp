@@ -1,3 +1,4 @@
+#include <limits>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -86,6 +87,32 @@ TEST_F(ScrollViewTest, OffsetRangeAndClamping) {
         view->setContentOffset(c.requested);
         EXPECT_EQ(view->getContentOffset(), c.expected) << c.name;
     }
+}
+
+// A subclass that clamps in onScroll (as a grid's inner table does) would chase a NaN offset
+// without end, since NaN never equals its clamp: such offsets never reach the content.
+TEST_F(ScrollViewTest, OffsetsThatAreNotFiniteLeaveTheContentWhereItIs) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    view->setContentOffset(Point(0, -100));
+    recorder.offsets.clear();
+    for (bool bounceable : {true, false}) {
+        view->setBounceable(bounceable);
+        for (const Point& requested : {Point(nan, -200), Point(0, nan), Point(0, -inf), Point(inf, 0)}) {
+            view->setContentOffset(requested);
+            EXPECT_EQ(view->getContentOffset(), Point(0, -100)) << bounceable;
+        }
+    }
+    view->setViewSize(Size(nan, nan));  // every clamp is NaN
+    view->setContentOffset(Point(0, -200));
+    EXPECT_EQ(view->getContentOffset(), Point(0, -100));
+    press(Point(200, 300));
+    move(Point(200, 340));
+    move(Point(200, 380));
+    release(Point(200, 380));
+    runUntilAtRest();
+    EXPECT_EQ(view->getContentOffset(), Point(0, -100));
+    EXPECT_TRUE(recorder.offsets.empty()) << "no scroll was reported";
 }
 
 TEST_F(ScrollViewTest, DragMovesAlongTheViewsDirections) {

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include "WidgetTestSupport.h"
 #include "framework/widgets/FMultiColumnTableView.h"
 
@@ -134,6 +137,24 @@ TEST_F(FMultiColumnTableViewTest, AGridWithoutItemsShowsNothingAndTakesTouchesSa
     release(Point(100, 300));
     runFrames(10);
     EXPECT_EQ(grid->getTableView()->getContainer()->getChildrenCount(), 0u);
+}
+
+TEST_F(FMultiColumnTableViewTest, AViewSizeThatIsNotANumberNeitherLoopsNorMovesTheContent) {
+    ItemSource source(7);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (engine::ScrollViewDirection direction :
+         {engine::ScrollViewDirection::Vertical, engine::ScrollViewDirection::Horizontal}) {
+        FMultiColumnTableView* grid = makeGrid(source, Size(nan, nan));
+        grid->setDirection(direction);
+        FMCTableView* table = grid->getTableView();
+        table->setContentOffset(Point(-10, -10));
+        press(Point(100, 100));
+        move(Point(100, 300));
+        release(Point(100, 300));
+        runFrames(10);
+        EXPECT_TRUE(std::isfinite(table->getContentOffset().x)) << static_cast<int>(direction);
+        EXPECT_TRUE(std::isfinite(table->getContentOffset().y)) << static_cast<int>(direction);
+    }
 }
 
 TEST_F(FMultiColumnTableViewTest, DirectionIsPassedOnAndFillOrderChangesNothing) {

@@ -13,6 +13,11 @@ FMCTableView* FMCTableView::create(engine::TableViewDataSource* dataSource, cons
 }
 
 void FMCTableView::onScroll() {
+    if (m_clamping) {
+        // The move made by the clamp below: reported as it is, never clamped again.
+        engine::TableView::onScroll();
+        return;
+    }
     engine::Point offset = getContentOffset();
     engine::Point lowest = minContainerOffset();
     engine::Point highest = maxContainerOffset();
@@ -24,7 +29,9 @@ void FMCTableView::onScroll() {
         clamped.y = std::max(std::min(offset.y, highest.y), lowest.y);
     }
     if (clamped != offset) {
+        m_clamping = true;
         setContentOffset(clamped);  // scrolls again, this time within range
+        m_clamping = false;
         return;
     }
     engine::TableView::onScroll();

@@ -12,4 +12,7 @@ public:
 
 protected:
     void onScroll() override;
+
+private:
+    bool m_clamping = false;  // the clamp's own move is under way
 };
