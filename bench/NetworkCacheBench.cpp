@@ -1,25 +1,33 @@
 // The response cache: a cache hit of a 200 KB JSON answer through the whole framework (inquire,
 // read, parse, deliver on the next pump tick) beside a plain file read plus jsoncpp parse of the
-// same bytes; and the cost of one store when the info file holds 10, 100 or 1000 entries (each
-// store rewrites the whole info file, written beside and renamed over the old one).
+// same bytes; one store (its body written beside, fsynced and renamed) with 10 and with 10,000
+// entries in the index, and the ratio of their medians, which should stay near 1 because a store
+// no longer rewrites the index; and the deferred write of the whole index at both sizes, which
+// the cache does at most once a second.
 
 #include <benchmark/benchmark.h>
 #include <json/reader.h>
 #include <json/value.h>
 
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "framework/ApiBaseTaskHelper.h"
+#include "framework/FUtils.h"
 #include "framework/TaskDataCache.h"
 #include "host/FDeviceInfo.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {
+
+const std::string kAlbumsKey = FUtils::Codec::md5("albums");
 
 // A catalogue answer of about 200 KB: an array of album objects.
 std::string albumAnswer(size_t targetBytes) {
@@ -68,12 +76,12 @@ public:
 void BM_CacheHit200KB(benchmark::State& state) {
     CacheBenchEnvironment environment;
     const std::string body = albumAnswer(200 * 1024);
-    TaskDataCache::StoreResponse("data", "albums", body, 1920);
+    TaskDataCache::StoreResponse("data", kAlbumsKey, body, 1920);
     auto screen = engine::RefPtr<Screen>::adopt(new Screen());
     const ApiTaskHandler handler(screen.get(), &Screen::onDone);
     for (auto _ : state) {
-        ApiBaseTaskHelper::PrepareTask(false, 1920, "albums", "http://127.0.0.1:9/api.do?act=getNewAlbum", "",
-                                       "", nullptr, true, "data", nullptr, handler, nullptr);
+        ApiBaseTaskHelper::PrepareTask(false, 1920, kAlbumsKey, "http://127.0.0.1:9/api.do?act=getNewAlbum",
+                                       "", "", nullptr, true, "data", nullptr, handler, nullptr);
         engine::Director::getInstance()->step(0.2f);  // the pump delivers it
     }
     if (screen->delivered != static_cast<int>(state.iterations())) {
@@ -86,8 +94,8 @@ BENCHMARK(BM_CacheHit200KB)->Unit(benchmark::kMicrosecond);
 void BM_PlainReadAndParse200KB(benchmark::State& state) {
     CacheBenchEnvironment environment;
     const std::string body = albumAnswer(200 * 1024);
-    TaskDataCache::StoreResponse("data", "albums", body, 1920);
-    const std::string path = TaskDataCache::GetFilePath("data", "albums", true, false);
+    TaskDataCache::StoreResponse("data", kAlbumsKey, body, 1920);
+    const std::string path = TaskDataCache::GetFilePath("data", kAlbumsKey, true, false);
     for (auto _ : state) {
         std::ifstream file(path, std::ios::binary);
         std::ostringstream contents;
@@ -102,24 +110,95 @@ void BM_PlainReadAndParse200KB(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainReadAndParse200KB)->Unit(benchmark::kMicrosecond);
 
-// One store with `entries` entries in the info file (the stored one included).
+// Fills the index up to `entries` entries and writes it, as after a long session.
+void fillIndex(int entries) {
+    const std::time_t now = TaskDataCache::Now();
+    for (int i = 1; i < entries; ++i) {
+        TaskDataCache::SaveCacheInfo("data/" + FUtils::Codec::md5(std::to_string(i)), now, now + 115200);
+    }
+    TaskDataCache::flush();
+}
+
+const std::string kStoredKey = FUtils::Codec::md5("stored");
+const std::string kStoredBody = "{\"getHotAlbum\":[{\"AlbumId\":\"1\"}]}";
+
+// One store with `entries` entries in the index (the stored one included): the body is written
+// durably, the index only changes in memory.
 void BM_StoreResponseWithEntries(benchmark::State& state) {
     CacheBenchEnvironment environment;
-    const int entries = static_cast<int>(state.range(0));
-    for (int i = 1; i < entries; ++i) {
-        const std::time_t now = TaskDataCache::Now();
-        TaskDataCache::SaveCacheInfo("data/" + std::to_string(i) + "0123456789abcdef0123456789abcdef", now,
-                                     now + 115200);
-    }
-    const std::string body = "{\"getHotAlbum\":[{\"AlbumId\":\"1\"}]}";
+    fillIndex(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            TaskDataCache::StoreResponse("data", "0123456789abcdef0123456789abcdef", body, 1920));
+        if (!TaskDataCache::StoreResponse("data", kStoredKey, kStoredBody, 1920)) {
+            state.SkipWithError("the store failed");
+            break;
+        }
     }
     state.counters["entries"] = static_cast<double>(TaskDataCache::GetCacheInfo().size() - 1);
 }
-BENCHMARK(BM_StoreResponseWithEntries)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreResponseWithEntries)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Repetitions(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The write of the whole index (synced folder, file written beside, fsynced and renamed) that
+// the timer or flush() makes after a change.
+void BM_IndexWriteWithEntries(benchmark::State& state) {
+    CacheBenchEnvironment environment;
+    fillIndex(static_cast<int>(state.range(0)));
+    const std::time_t now = TaskDataCache::Now();
+    for (auto _ : state) {
+        TaskDataCache::SaveCacheInfo("data/" + kStoredKey, now, now + 115200);
+        TaskDataCache::flush();
+    }
+    state.counters["entries"] = static_cast<double>(TaskDataCache::GetCacheInfo().size() - 1);
+}
+BENCHMARK(BM_IndexWriteWithEntries)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Repetitions(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The console output, plus the medians of the store benchmark kept by entry count. Only the
+// aggregates are used, so the ratio is printed with --benchmark_report_aggregates_only too.
+class StoreMedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+                run.run_name.function_name == "BM_StoreResponseWithEntries" && !run.error_occurred) {
+                m_storeMedians[run.run_name.args] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printStoreRatio() const {
+        auto small = m_storeMedians.find("10");
+        auto large = m_storeMedians.find("10000");
+        if (small == m_storeMedians.end() || large == m_storeMedians.end() || small->second <= 0) {
+            return;  // filtered out or failed
+        }
+        std::printf("StoreResponse median: %.1f us at 10 entries, %.1f us at 10000 entries; ratio %.2f\n",
+                    small->second, large->second, large->second / small->second);
+    }
+
+private:
+    std::map<std::string, double> m_storeMedians;  // by the benchmark's argument, in microseconds
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    StoreMedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printStoreRatio();
+    benchmark::Shutdown();
+    return 0;
+}

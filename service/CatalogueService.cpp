@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -30,9 +32,62 @@ namespace service {
 
 namespace {
 
-constexpr std::size_t kPictureCacheLimit = 4096;
+constexpr std::size_t kPictureCacheBytes = 8u << 20;  // drawn pictures kept for the next request
 constexpr std::size_t kFileChunkBytes = 64 * 1024;
 const char* const kJsonType = "application/json; charset=utf-8";
+
+// Each connection holds a serving thread from its first byte to its last, also while a slow client
+// dribbles its request; several per core keep normal requests served beside such clients.
+constexpr unsigned kServingThreadsPerCore = 4;
+constexpr unsigned kMinServingThreads = 32;
+constexpr int kListenBacklog = 1024;
+constexpr time_t kReadTimeoutSeconds = 5;   // a silent client loses its thread after this
+constexpr time_t kWriteTimeoutSeconds = 5;  // and one that stops reading its answer
+constexpr time_t kKeepAliveSeconds = 5;     // an idle kept-alive connection is closed after this
+
+// A large picture takes several megabytes while it is drawn and encoded; drawing a few at a time
+// keeps a client that asks for thousands at once from growing the process by that much per thread.
+constexpr unsigned kPictureDrawingsPerCore = 1;
+constexpr unsigned kMaxPictureDrawings = 4;
+
+// Lets at most a given number of callers through at once; the others wait their turn.
+class Turnstile {
+public:
+    explicit Turnstile(unsigned capacity) : m_free(capacity) {}
+
+    template <typename Work>
+    auto pass(Work work) {
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_freed.wait(lock, [this] { return m_free > 0; });
+            --m_free;
+        }
+        struct Leave {
+            Turnstile& turnstile;
+            ~Leave() {
+                std::lock_guard<std::mutex> guard(turnstile.m_lock);
+                ++turnstile.m_free;
+                turnstile.m_freed.notify_one();
+            }
+        } leave{*this};
+        return work();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_freed;
+    unsigned m_free;
+};
+
+unsigned servingThreadCount() {
+    return std::max(kMinServingThreads, kServingThreadsPerCore * std::thread::hardware_concurrency());
+}
+
+// httplib's server with a longer queue of connections waiting to be accepted than it listens with.
+class HttpServer : public httplib::Server {
+public:
+    void widenBacklog(int backlog) { ::listen(svr_sock_, backlog); }
+};
 
 bool isLoopbackPeer(const std::string& address) {
     return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
@@ -215,13 +270,25 @@ std::string hostAndPort(const std::string& host, int port) {
 }  // namespace
 
 struct CatalogueService::Server {
+    // What one serving thread works with: a connection of its own to the data, and the APIs over it.
+    // Requests on different threads read side by side; writes take turns inside the stores.
+    struct Workspace {
+        Workspace(std::unique_ptr<ServiceData> connection, RateLimiter& limiter)
+            : data(std::move(connection)),
+              catalogueApi(data->catalogue(), data->accounts(), data->playlists()),
+              searchApi(data->catalogue()),
+              accountApi(data->accounts(), limiter) {}
+
+        std::unique_ptr<ServiceData> data;
+        CatalogueApi catalogueApi;
+        SearchApi searchApi;
+        AccountApi accountApi;
+    };
+
     Server(const ServiceOptions& options, Clock clock)
         : options(options),
           data(options.dataDirectory, options.seed, clock),
-          limiter(options.rateLimitRequests, options.rateLimitSeconds * 1000LL, clock),
-          catalogueApi(data.catalogue(), data.accounts(), data.playlists()),
-          searchApi(data.catalogue()),
-          accountApi(data.accounts(), limiter) {
+          limiter(options.rateLimitRequests, options.rateLimitSeconds * 1000LL, clock) {
         data.accounts().setSessionIdleLimit(options.sessionIdleDays * 24 * 3600LL);
         for (const auto& fault : options.faults) {
             if (!faults.apply(fault.first, fault.second)) {
@@ -229,7 +296,25 @@ struct CatalogueService::Server {
                                             fault.second);
             }
         }
+        unsigned threads = servingThreadCount();
+        http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        // Without it every answer waits for the client's delayed acknowledgement of the headers
+        // before its body leaves.
+        http.set_tcp_nodelay(true);
+        http.set_read_timeout(kReadTimeoutSeconds);
+        http.set_write_timeout(kWriteTimeoutSeconds);
+        http.set_keep_alive_timeout(kKeepAliveSeconds);
         installRoutes();
+    }
+
+    // The calling thread's workspace, opened on its first request.
+    Workspace& workspace() {
+        std::lock_guard<std::mutex> guard(workspaceLock);
+        std::unique_ptr<Workspace>& workspace = workspaces[std::this_thread::get_id()];
+        if (!workspace) {
+            workspace = std::make_unique<Workspace>(data.openAnother(), limiter);
+        }
+        return *workspace;
     }
 
     // Picture and stream addresses in answers name the host the client asked for, so that they work
@@ -259,8 +344,8 @@ struct CatalogueService::Server {
     }
 
     // The client's address is what the account steps' request limits count by.
-    using ApiCall =
-        std::function<ApiAnswer(const QueryParams&, const MediaLinks&, const std::string& clientAddress)>;
+    using ApiCall = std::function<ApiAnswer(Workspace&, const QueryParams&, const MediaLinks&,
+                                            const std::string& clientAddress)>;
 
     void serveApi(const std::string& pattern, ApiCall call) {
         http.Get(kAbsoluteForm + pattern,
@@ -268,12 +353,7 @@ struct CatalogueService::Server {
                      QueryParams query(std::multimap<std::string, std::string>(request.params.begin(),
                                                                                request.params.end()));
                      MediaLinks links = linksFor(request);
-                     ApiAnswer answer;
-                     {
-                         std::lock_guard<std::mutex> guard(dataLock);
-                         answer = call(query, links, request.remote_addr);
-                     }
-                     sendJson(request, response, answer);
+                     sendJson(request, response, call(workspace(), query, links, request.remote_addr));
                  });
     }
 
@@ -306,36 +386,35 @@ struct CatalogueService::Server {
                 response.set_content("{\"status\":\"SERVER_ERROR\"}", kJsonType);
             });
 
-        serveApi("/api\\.do", [this](const QueryParams& query, const MediaLinks& links, const std::string&) {
-            return catalogueApi.handle(query, links);
-        });
+        serveApi("/api\\.do", [](Workspace& work, const QueryParams& query, const MediaLinks& links,
+                                 const std::string&) { return work.catalogueApi.handle(query, links); });
         serveApi("/api/v1/search/multi",
-                 [this](const QueryParams& query, const MediaLinks& links, const std::string&) {
-                     return searchApi.handle(query, links);
+                 [](Workspace& work, const QueryParams& query, const MediaLinks& links, const std::string&) {
+                     return work.searchApi.handle(query, links);
                  });
         serveApi("/v1/login/?",
-                 [this](const QueryParams& query, const MediaLinks&, const std::string& client) {
-                     return accountApi.login(query, client);
+                 [](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string& client) {
+                     return work.accountApi.login(query, client);
                  });
         serveApi("/v1/account/create",
-                 [this](const QueryParams& query, const MediaLinks&, const std::string&) {
-                     return accountApi.create(query, ownBaseUrl());
+                 [this](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string&) {
+                     return work.accountApi.create(query, ownBaseUrl());
                  });
         serveApi("/v1/account/forgotpassword",
-                 [this](const QueryParams& query, const MediaLinks&, const std::string&) {
-                     return accountApi.forgotPassword(query, ownBaseUrl());
+                 [this](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string&) {
+                     return work.accountApi.forgotPassword(query, ownBaseUrl());
                  });
         serveApi("/v1/account/lostactivatemail",
-                 [this](const QueryParams& query, const MediaLinks&, const std::string&) {
-                     return accountApi.lostActivateMail(query, ownBaseUrl());
+                 [this](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string&) {
+                     return work.accountApi.lostActivateMail(query, ownBaseUrl());
                  });
         serveApi("/v1/account/activate",
-                 [this](const QueryParams& query, const MediaLinks&, const std::string& client) {
-                     return accountApi.activate(query, client);
+                 [](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string& client) {
+                     return work.accountApi.activate(query, client);
                  });
         serveApi("/v1/account/resetpassword",
-                 [this](const QueryParams& query, const MediaLinks&, const std::string& client) {
-                     return accountApi.resetPassword(query, client);
+                 [](Workspace& work, const QueryParams& query, const MediaLinks&, const std::string& client) {
+                     return work.accountApi.resetPassword(query, client);
                  });
 
         http.Get(kAbsoluteForm + R"(/img/([a-z]+)/([^/]+))",
@@ -372,8 +451,7 @@ struct CatalogueService::Server {
                 return;
             }
             Json::Value mails(Json::arrayValue);
-            std::lock_guard<std::mutex> guard(dataLock);
-            for (const OutboxMail& mail : data.accounts().outbox()) {
+            for (const OutboxMail& mail : workspace().data->accounts().outbox()) {
                 Json::Value item;
                 item["recipient"] = mail.recipient;
                 item["subject"] = mail.subject;
@@ -418,17 +496,26 @@ struct CatalogueService::Server {
             }
         }
         if (!picture) {
-            std::optional<Picture> drawn = PictureMaker::draw(kind, file);
+            std::optional<Picture> drawn =
+                pictureDrawing.pass([&] { return PictureMaker::draw(kind, file); });
             if (!drawn) {
                 response.status = 404;
                 return;
             }
             picture = std::make_shared<const Picture>(std::move(*drawn));
             std::lock_guard<std::mutex> guard(pictureLock);
-            if (pictures.size() >= kPictureCacheLimit) {
-                pictures.clear();
+            if (pictures.emplace(key, picture).second) {
+                pictureOrder.push_back(key);
+                pictureBytes += picture->bytes.size();
             }
-            pictures.emplace(key, picture);
+            // The oldest go first, so that a client paging through thousands of pictures keeps the
+            // process's memory bounded by the budget instead of by the catalogue.
+            while (pictureBytes > kPictureCacheBytes && !pictureOrder.empty()) {
+                auto oldest = pictures.find(pictureOrder.front());
+                pictureBytes -= oldest->second->bytes.size();
+                pictures.erase(oldest);
+                pictureOrder.pop_front();
+            }
         }
         sendFile(request, requested, response, std::shared_ptr<const std::string>(picture, &picture->bytes),
                  picture->contentType);
@@ -438,17 +525,14 @@ struct CatalogueService::Server {
     void serveStream(const httplib::Request& request, httplib::Response& response, bool video) {
         std::vector<RequestedRange> requested = takeRanges(request);
         std::string productCode = request.matches[1];
-        bool known = false;
-        {
-            std::lock_guard<std::mutex> guard(dataLock);
-            if (!data.accounts().session(request.get_param_value("cuid"))) {
-                response.status = 403;
-                return;
-            }
-            known = video ? data.catalogue().musicVideoByProductCode(productCode) ||
-                                data.catalogue().hasConcertClip(productCode)
-                          : data.catalogue().songByProductCode(productCode).has_value();
+        ServiceData& connection = *workspace().data;
+        if (!connection.accounts().session(request.get_param_value("cuid"))) {
+            response.status = 403;
+            return;
         }
+        bool known = video ? connection.catalogue().musicVideoByProductCode(productCode) ||
+                                 connection.catalogue().hasConcertClip(productCode)
+                           : connection.catalogue().songByProductCode(productCode).has_value();
         if (!known) {
             response.status = 404;
             return;
@@ -463,16 +547,20 @@ struct CatalogueService::Server {
     }
 
     ServiceOptions options;
-    ServiceData data;
+    ServiceData data;  // opens or makes the data; the serving threads have connections of their own
     RateLimiter limiter;
-    CatalogueApi catalogueApi;
-    SearchApi searchApi;
-    AccountApi accountApi;
     FaultSwitches faults;
-    std::mutex dataLock;  // one request at a time touches the database
+    std::mutex workspaceLock;
+    std::map<std::thread::id, std::unique_ptr<Workspace>> workspaces;  // per serving thread
     std::mutex pictureLock;
-    std::map<std::string, std::shared_ptr<const Picture>> pictures;  // drawn pictures by kind and file name
-    httplib::Server http;
+    // Drawn pictures by kind and file name; an answer being sent holds its own reference, so a
+    // picture dropped from here stays alive until it has been written.
+    std::map<std::string, std::shared_ptr<const Picture>> pictures;
+    std::deque<std::string> pictureOrder;  // their keys, oldest first
+    std::size_t pictureBytes = 0;          // their encoded size
+    Turnstile pictureDrawing{
+        std::clamp(kPictureDrawingsPerCore * std::thread::hardware_concurrency(), 1u, kMaxPictureDrawings)};
+    HttpServer http;
     std::thread listener;
     int boundPort = 0;
 };
@@ -497,6 +585,7 @@ int CatalogueService::start() {
         throw std::runtime_error("cannot listen on " + server.options.host + ":" +
                                  std::to_string(server.options.port));
     }
+    server.http.widenBacklog(kListenBacklog);
     server.listener = std::thread([&server] { server.http.listen_after_bind(); });
     return server.boundPort;
 }

@@ -1,5 +1,6 @@
 // cantora-service: the demo catalogue, search and account service on loopback.
 
+#include <malloc.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -11,6 +12,12 @@
 #include "ServiceOptions.h"
 
 int main(int argc, char** argv) {
+    // Pictures and streams are built in buffers of megabytes. Left to itself, the allocator raises
+    // its threshold for mapping such buffers after the first is freed and then keeps later ones in
+    // the heaps of the serving threads, where freed memory stays with the process; a fixed threshold
+    // gives each one back to the system as soon as it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);  // small buffers come and go with every request
     std::string error;
     std::optional<service::ServiceOptions> options =
         service::ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);

@@ -14,6 +14,21 @@ bool ApiBaseTaskHelper::s_bShowLog = false;
 
 namespace {
 
+// Sends the request; one that cannot be sent is answered on a later pump tick as a failed
+// transfer, so every request reaches its handler exactly once and no loading mask waits for
+// an answer that will never come.
+int sendOrFail(FHttpClient* client, FHttpRequest* request) {
+    const int requestId = client->send(request);
+    if (requestId == 0) {
+        auto response = engine::RefPtr<FHttpResponse>::adopt(new FHttpResponse(request));
+        response->setSucceed(false);
+        response->setTransferFailed(true);
+        response->setErrorBuffer("the request could not be sent");
+        client->prepareResponseCallBack(response);
+    }
+    return requestId;
+}
+
 const std::string kPasswordKey = "password=";
 
 // True when a query key named "password" (any case) starts at `position`.
@@ -64,13 +79,15 @@ int ApiBaseTaskHelper::PrepareTask(bool force, unsigned int cacheMinutes, const 
     PackageRequest(request, cacheMinutes, url, tag, cacheMinutes != 0 ? key : std::string(), postData,
                    headers, parseJson, folder, owner, handler, hook);
     FHttpClient* client = FHttpClient::getInstance();
+    // The cache's look-up lines follow the framework's switch.
+    TaskDataCache::s_bShowLog = s_bShowLog;
     if (force || cacheMinutes == 0) {
         TaskDataCache::RemoveCacheFile(folder, key);
-        return client->send(request);
+        return sendOrFail(client, request);
     }
     std::string stored;
     if (!TaskDataCache::InquireRequest(folder, key, stored)) {
-        return client->send(request);
+        return sendOrFail(client, request);
     }
     // Served from the cache: delivered on a later pump tick like any answer, never stored again.
     static_cast<CallbackPackage*>(request->getUserData())->clearKey();

@@ -14,8 +14,8 @@ class FHttpRequest;
 // only when the outcome is API_STATE_SUCCESS.
 enum API_STATE_TOKEN_DEF {
     API_STATE_SUCCESS = 1,       // status 200 and, where asked for, valid JSON; also a cached answer
-    API_STATE_REQUEST_FAIL = 3,  // no HTTP status at all: time-out, name lookup, refused connection
-    API_STATE_HTTP_FAIL = 4,     // an HTTP status other than 200
+    API_STATE_REQUEST_FAIL = 3,  // the transfer failed: refused, name lookup, time-out, cut mid-body
+    API_STATE_HTTP_FAIL = 4,     // a whole answer with an HTTP status other than 200
     API_STATE_JSON_ERROR = 5,    // status 200 but the body is not JSON
 };
 

@@ -1,5 +1,7 @@
 #include "framework/DownloadImage.h"
 
+#include <memory>
+
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/Image.h"
 #include "framework/FHttpClient.h"
@@ -15,10 +17,32 @@ bool isUsableFileName(const std::string& name) {
 
 }  // namespace
 
+// Travels with a download's request: when the request goes without its answer having been
+// handled (the client dropped the transfer), the node hears of it as a dropped download.
+class DownloadImage::PendingDownload : public FHttpRequestUserData {
+public:
+    explicit PendingDownload(DownloadImage* node) : m_node(node) {}
+    ~PendingDownload() override {
+        if (!m_answered) {
+            m_node->m_failureCallback(m_node.get(), Failure::Dropped);
+        }
+    }
+    void markAnswered() { m_answered = true; }
+
+private:
+    engine::RefPtr<DownloadImage> m_node;
+    bool m_answered = false;
+};
+
 void DownloadImage::setResponseCallback(const FileCallback& callback) {
     m_callback = callback;
     // Retaining itself would keep the node alive for ever; a pending download keeps it alive.
     m_callbackTarget = callback.target() == this ? nullptr : callback.retainTarget();
+}
+
+void DownloadImage::setFailureCallback(const FailureCallback& callback) {
+    m_failureCallback = callback;
+    m_failureTarget = callback.target() == this ? nullptr : callback.retainTarget();
 }
 
 std::string DownloadImage::folder() const {
@@ -57,12 +81,25 @@ int DownloadImage::doDownloadFileTask(const std::string& url, const std::string&
     request->setUrl(url);
     request->setTag(storedName);
     request->setResponseCallback(FHttpRequest::ResponseHandler(this, &DownloadImage::onDownloadFileTaskDone));
-    return FHttpClient::getInstance()->send(request) != 0 ? 1 : 0;
+    auto pending = std::make_unique<PendingDownload>(this);
+    PendingDownload* watch = pending.get();
+    request->setUserData(std::move(pending));
+    if (FHttpClient::getInstance()->send(request) == 0) {
+        watch->markAnswered();
+        m_failureCallback(this, Failure::Failed);
+        return 0;
+    }
+    return 1;
 }
 
 void DownloadImage::onDownloadFileTaskDone(FHttpClient*, FHttpResponse* response) {
-    const std::string& tag = response->getHttpRequest()->getTag();
+    FHttpRequest* request = response->getHttpRequest();
+    if (auto* pending = dynamic_cast<PendingDownload*>(request->getUserData())) {
+        pending->markAnswered();
+    }
+    const std::string& tag = request->getTag();
     if (!response->isSucceed() || tag.empty()) {
+        m_failureCallback(this, Failure::Failed);
         return;
     }
     const std::string& body = response->getResponseData();
@@ -71,6 +108,7 @@ void DownloadImage::onDownloadFileTaskDone(FHttpClient*, FHttpResponse* response
     if (isGif || engine::Image::isDecodable(body)) {
         // Written whole or not at all: a cut file would pass for a stored picture next time.
         if (!engine::FileUtils::getInstance()->writeFileAtomically(path, body)) {
+            m_failureCallback(this, Failure::Failed);
             return;
         }
         if (isGif) {

@@ -2,12 +2,19 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "framework/TaskDataCache.h"
 
 FBaseApp::FBaseApp() = default;
 
-FBaseApp::~FBaseApp() = default;
+// The application ends: the cache's unwritten index changes go to disk now.
+FBaseApp::~FBaseApp() {
+    TaskDataCache::flush();
+}
 
-void FBaseApp::applicationDidEnterBackground() {}
+// The system may end a process in the background without another word.
+void FBaseApp::applicationDidEnterBackground() {
+    TaskDataCache::flush();
+}
 
 void FBaseApp::applicationWillEnterForeground() {}
 

@@ -7,9 +7,10 @@
 // interval and design resolution. The derived application supplies the three callbacks.
 class FBaseApp : public engine::Application {
 public:
-    ~FBaseApp() override;
+    ~FBaseApp() override;  // writes the response cache's unwritten index changes
 
     bool applicationDidFinishLaunching() override = 0;
+    // Writes the response cache's unwritten index changes; an override calls it.
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 

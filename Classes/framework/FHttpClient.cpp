@@ -10,6 +10,8 @@
 namespace {
 
 constexpr float kPumpInterval = 0.2f;
+// Redirects followed per transfer; a server that redirects in a loop ends as a failed transfer.
+constexpr long kMaxRedirects = 10;
 
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
@@ -26,6 +28,7 @@ bool configureCURL(CURL* handle, char* errorBuffer, int transferTimeout, int con
            curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(transferTimeout)) == CURLE_OK &&
            curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout)) == CURLE_OK &&
            curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
            curl_easy_setopt(handle, CURLOPT_USERAGENT, FDeviceInfo::GetUserAgent().c_str()) == CURLE_OK &&
            curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
            curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L) == CURLE_OK &&
@@ -223,6 +226,7 @@ void FHttpClient::finishTransfer(CURL* handle, CURLcode result) {
     long responseCode = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
     response->setResponseCode(static_cast<int>(responseCode));
+    response->setTransferFailed(result != CURLE_OK);
     if (result == CURLE_OK && responseCode == 200) {
         response->setSucceed(true);
     } else {

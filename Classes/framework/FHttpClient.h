@@ -19,8 +19,8 @@ public:
     static FHttpClient* getInstance();  // created, with its pump scheduled and paused, on first use
 
     // Starts a transfer: GET or POST by the request's type (another type is a POST when it has
-    // a body). Returns the request id, or 0 when the request is null or libcurl refuses a step;
-    // then no callback follows. The response keeps the request alive.
+    // a body); redirects are followed, at most ten. Returns the request id, or 0 when the request is null or
+    // libcurl refuses a step; then no callback follows. The response keeps the request alive.
     int send(FHttpRequest* request);
 
     // Queues a finished response for its callback and wakes the pump. Also used to deliver a

@@ -8,7 +8,8 @@
 #include "framework/FHttpResponseInfo.h"
 
 // The answer to one FHttpRequest: success flag, body bytes, HTTP status (0 when no HTTP answer
-// arrived), error text and the transfer statistics. It keeps its request alive.
+// arrived), whether the transfer failed, error text and the transfer statistics. It keeps its
+// request alive.
 class FHttpResponse : public engine::Ref {
 public:
     explicit FHttpResponse(FHttpRequest* request);
@@ -25,6 +26,12 @@ public:
     void setResponseCode(int code) { m_responseCode = code; }
     int getResponseCode() const { return m_responseCode; }
 
+    // The transfer did not run to its end (refused, timed out, reset or closed mid-body), even
+    // when a status line had arrived; false for a whole answer of any status and for an answer
+    // made without a transfer.
+    void setTransferFailed(bool failed) { m_transferFailed = failed; }
+    bool isTransferFailed() const { return m_transferFailed; }
+
     void setErrorBuffer(const std::string& text) { m_errorBuffer = text; }
     const std::string& getErrorBuffer() const { return m_errorBuffer; }
 
@@ -36,6 +43,7 @@ private:
     bool m_succeeded = false;
     std::string m_responseData;
     int m_responseCode = 0;
+    bool m_transferFailed = false;
     std::string m_errorBuffer;
     FHttpResponseInfo m_info;
 };

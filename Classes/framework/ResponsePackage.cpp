@@ -41,8 +41,11 @@ void ResponsePackage::onRequestCompleted(FHttpClient*, FHttpResponse* response) 
         LMLog("onRequestFail:(%d)(%s)\n%s", response->getResponseCode(),
               showLog ? loggedUrl.c_str() : tag.c_str(), response->getErrorBuffer().c_str());
         json["msg"] = response->getErrorBuffer();
-        package->doCallback(response->getResponseCode() != 0 ? API_STATE_HTTP_FAIL : API_STATE_REQUEST_FAIL,
-                            json, std::string(), tag);
+        // A transfer cut short is a request failure even when its status line had arrived; only
+        // a whole answer with a status other than 200 is an HTTP failure.
+        const bool httpFailure = !response->isTransferFailed() && response->getResponseCode() != 0;
+        package->doCallback(httpFailure ? API_STATE_HTTP_FAIL : API_STATE_REQUEST_FAIL, json, std::string(),
+                            tag);
         return;
     }
 

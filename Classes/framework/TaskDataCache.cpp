@@ -1,19 +1,26 @@
 #include "framework/TaskDataCache.h"
 
+#include <fcntl.h>
 #include <json/reader.h>
 #include <json/writer.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
-#include "framework/ApiBaseTaskHelper.h"
+#include "engine/scene/Director.h"
+#include "engine/scheduler/Scheduler.h"
 #include "host/FDeviceInfo.h"
 #include "host/LMLog.h"
 
 Json::Value TaskDataCache::s_cacheInfo(Json::objectValue);
+bool TaskDataCache::s_infoChanged = false;
+bool TaskDataCache::s_bShowLog = false;
 TaskDataCache::Clock TaskDataCache::s_clock;
 
 namespace {
@@ -21,33 +28,75 @@ namespace {
 const char* const kVersionMember = "APP_VERSION";
 const char* const kCacheFolder = "data";
 const char* const kCacheInfoName = "cache";
+constexpr size_t kKeyDigits = 32;        // an MD5 digest in hexadecimal
+constexpr float kInfoWriteDelay = 1.0f;  // seconds from the first unwritten change to the write
 
 engine::FileUtils* files() {
     return engine::FileUtils::getInstance();
 }
 
-// An entry name is a relative path of plain segments: the info file is outside data, and a
-// name such as "../x" must never make the cache touch a file outside the writable directory.
-bool isSafeEntryName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) {
+// The file name of an entry inside the cache folder: the 32 hexadecimal digits of a key,
+// optionally followed by a picture's extension ("." and letters or digits).
+bool isEntryFileName(const std::string& name) {
+    if (name.size() < kKeyDigits) {
         return false;
     }
-    size_t start = 0;
-    while (true) {
-        size_t end = name.find('/', start);
-        std::string segment = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (segment.empty() || segment == "." || segment == "..") {
+    for (size_t i = 0; i < kKeyDigits; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) {
             return false;
         }
-        if (end == std::string::npos) {
-            return true;
-        }
-        start = end + 1;
     }
+    if (name.size() == kKeyDigits) {
+        return true;
+    }
+    if (name[kKeyDigits] != '.' || name.size() == kKeyDigits + 1) {
+        return false;
+    }
+    for (size_t i = kKeyDigits + 1; i < name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What FileUtils::writeFileAtomically leaves of an entry file when it is cut short:
+// the entry file name, ".tmp" and a process id.
+bool isEntryWriteLeftover(const std::string& name) {
+    size_t marker = name.rfind(".tmp");
+    if (marker == std::string::npos || marker + 4 == name.size() ||
+        !isEntryFileName(name.substr(0, marker))) {
+        return false;
+    }
+    for (size_t i = marker + 4; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::string& entryPrefix() {
+    static const std::string prefix = std::string(kCacheFolder) + "/";
+    return prefix;
+}
+
+// An index member that names one of the cache's own files. Nothing else is ever read, written
+// or deleted: the info file may be damaged or planted, and the writable directory also holds
+// the settings store and the keystore.
+bool isCacheEntryName(const std::string& name) {
+    return name.compare(0, entryPrefix().size(), entryPrefix()) == 0 &&
+           isEntryFileName(name.substr(entryPrefix().size()));
 }
 
 std::string entryNameOf(const std::string& folder, const std::string& key) {
     return folder + "/" + key;
+}
+
+// Removes a member by its whole name: Json::Value::removeMember(const std::string&) stops at a
+// NUL byte inside the name, and a damaged info file can hold one.
+void removeMember(Json::Value& info, const std::string& name) {
+    info.removeMember(name, nullptr);
 }
 
 // The expiry of an entry; a missing or non-numeric value counts as long past.
@@ -60,9 +109,30 @@ std::string cacheInfoPath() {
     return TaskDataCache::GetFilePath(kCacheFolder, kCacheInfoName, true, false);
 }
 
-// Deletes W + entry name; false for an unsafe name or when nothing was deleted.
+// Deletes W + entry name; false for a name that is not an entry's or when nothing was deleted.
 bool removeEntryFile(const std::string& entryName) {
-    return isSafeEntryName(entryName) && std::remove((files()->getWritablePath() + entryName).c_str()) == 0;
+    return isCacheEntryName(entryName) && std::remove((files()->getWritablePath() + entryName).c_str()) == 0;
+}
+
+// Makes the names renamed into a directory durable.
+void syncDirectory(const std::string& path) {
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+// The scheduler's target for the deferred write of the info file. A burst of stores costs one
+// write, and a store's own cost does not grow with the number of entries.
+class InfoWriteTimer : public engine::Ref {
+public:
+    void onTimer(float) { TaskDataCache::flush(); }
+};
+
+engine::Handler<float> infoWrite() {
+    static InfoWriteTimer* const timer = new InfoWriteTimer();  // lives for the whole process
+    return engine::Handler<float>(timer, &InfoWriteTimer::onTimer);
 }
 
 }  // namespace
@@ -103,32 +173,87 @@ void TaskDataCache::LoadCacheInfo() {
         }
         // Only an object can hold entries; anything else is as good as no info at all.
         s_cacheInfo = parsed.isObject() ? parsed : Json::Value(Json::objectValue);
+        s_infoChanged = false;
     }
+    dropForeignMembers();
     const Json::Value& info = s_cacheInfo;
     const Json::Value& version = info[kVersionMember];
-    if (!version.isString()) {
+    if (version.isString()) {
+        if (version.asString() != FDeviceInfo::GetAppVersion()) {
+            ClearCache();
+        } else {
+            ClearExpiredCache();
+        }
+    }
+    removeUnnamedEntryFiles();
+}
+
+void TaskDataCache::dropForeignMembers() {
+    bool dropped = false;
+    for (const std::string& name : s_cacheInfo.getMemberNames()) {
+        if (name != kVersionMember && !isCacheEntryName(name)) {
+            removeMember(s_cacheInfo, name);
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        markInfoChanged();
+    }
+}
+
+// A body whose info line was lost in a crash is never served; it only takes space.
+void TaskDataCache::removeUnnamedEntryFiles() {
+    std::error_code error;
+    std::filesystem::directory_iterator folder(files()->getWritablePath() + kCacheFolder, error);
+    if (error) {
         return;
     }
-    if (version.asString() != FDeviceInfo::GetAppVersion()) {
-        ClearCache();
-    } else {
-        ClearExpiredCache();
+    std::vector<std::filesystem::path> unnamed;
+    for (const auto& file : folder) {
+        const std::string name = file.path().filename().string();
+        if ((isEntryFileName(name) && !s_cacheInfo.isMember(entryPrefix() + name)) ||
+            isEntryWriteLeftover(name)) {
+            unnamed.push_back(file.path());
+        }
+    }
+    for (const auto& path : unnamed) {
+        std::filesystem::remove(path, error);
     }
 }
 
 void TaskDataCache::SaveCacheInfo(const std::string& entryName, std::time_t build, std::time_t expired) {
     if (!entryName.empty()) {
-        if (expired != 0) {
+        if (expired == 0) {
+            removeMember(s_cacheInfo, entryName);
+        } else if (isCacheEntryName(entryName)) {
             Json::Value entry(Json::objectValue);
             entry["build"] = Json::Int64(build);
             entry["expired"] = Json::Int64(expired);
             s_cacheInfo[entryName] = entry;
-        } else {
-            s_cacheInfo.removeMember(entryName);
         }
     }
     s_cacheInfo[kVersionMember] = FDeviceInfo::GetAppVersion();
-    GetFilePath(kCacheFolder, std::string(), true, true);
+    markInfoChanged();
+}
+
+void TaskDataCache::markInfoChanged() {
+    s_infoChanged = true;
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    const engine::Handler<float> write = infoWrite();
+    // Scheduled once for the first change; the changes that follow ride on the same write.
+    if (!scheduler->isScheduled(write.key())) {
+        scheduler->schedule(write, kInfoWriteDelay, 0, 0, false);
+    }
+}
+
+void TaskDataCache::flush() {
+    if (!s_infoChanged) {
+        return;
+    }
+    s_infoChanged = false;
+    const std::string folder = GetFilePath(kCacheFolder, std::string(), true, true);
+    // The bodies renamed into the folder become durable before an info file that names them.
+    syncDirectory(folder);
     // Written beside and renamed over the old file: a crash leaves the old or the new info whole.
     files()->writeFileAtomically(cacheInfoPath(), Json::FastWriter().write(s_cacheInfo));
 }
@@ -138,11 +263,10 @@ bool TaskDataCache::InquireRequest(const std::string& folder, const std::string&
         return false;
     }
     const std::string entryName = entryNameOf(folder, key);
-    const bool showLog = ApiBaseTaskHelper::s_bShowLog;
     const Json::Value& info = s_cacheInfo;  // reading must not add a member
     const Json::Value& entry = info[entryName];
-    if (!entry.isObject() || !isSafeEntryName(entryName)) {
-        if (showLog) {
+    if (!entry.isObject() || !isCacheEntryName(entryName)) {
+        if (s_bShowLog) {
             LMLog("not found cache(%s)", entryName.c_str());
         }
         return false;
@@ -151,20 +275,20 @@ bool TaskDataCache::InquireRequest(const std::string& folder, const std::string&
     if (static_cast<double>(Now()) < expiryOf(entry)) {
         std::string body;
         if (!files()->readFile(path, body) || body.empty()) {
-            if (showLog) {
+            if (s_bShowLog) {
                 LMLog("not found cache(%s)", entryName.c_str());
             }
             return false;
         }
         out.swap(body);
-        if (showLog) {
+        if (s_bShowLog) {
             LMLog("cache not expired(%s)", entryName.c_str());
         }
         return true;
     }
-    std::remove(path.c_str());
+    removeEntryFile(entryName);
     SaveCacheInfo(entryName, 0, 0);
-    if (showLog) {
+    if (s_bShowLog) {
         LMLog("cache expired(%s)", entryName.c_str());
     }
     return false;
@@ -173,17 +297,11 @@ bool TaskDataCache::InquireRequest(const std::string& folder, const std::string&
 bool TaskDataCache::StoreResponse(const std::string& folder, const std::string& key, const std::string& body,
                                   unsigned int cacheMinutes) {
     const std::string entryName = entryNameOf(folder, key);
-    const std::string path = GetFilePath(folder, key, true, true);
-    FILE* file = isSafeEntryName(entryName) ? std::fopen(path.c_str(), "wb") : nullptr;
-    if (!file) {
-        LMLog("StoreResponseFail(%s)", path.c_str());
-        return false;
-    }
-    bool complete = std::fwrite(body.data(), 1, body.size(), file) == body.size();
-    complete = std::fclose(file) == 0 && complete;
-    if (!complete) {
-        // A cut body must never be served: drop it rather than register it.
-        std::remove(path.c_str());
+    const bool ownEntry = isCacheEntryName(entryName);
+    const std::string path = GetFilePath(folder, key, true, ownEntry);
+    // Written beside, flushed to the disk and renamed over the old body: the info file on disk
+    // may already name this entry, and it must never name a cut body.
+    if (!ownEntry || !files()->writeFileAtomically(path, body)) {
         LMLog("StoreResponseFail(%s)", path.c_str());
         return false;
     }
@@ -216,6 +334,7 @@ void TaskDataCache::ClearCache() {
     }
     std::remove(cacheInfoPath().c_str());
     s_cacheInfo = Json::Value(Json::objectValue);
+    s_infoChanged = false;
 }
 
 void TaskDataCache::ClearExpiredCache() {
@@ -231,16 +350,15 @@ void TaskDataCache::ClearExpiredCache() {
             continue;
         }
         const Json::Value& entry = info[name];
-        // A name that could leave the writable directory is never served: drop it as well.
-        if (!entry.isObject() || !isSafeEntryName(name)) {
-            stale.push_back(name);
+        if (!entry.isObject() || !isCacheEntryName(name)) {
+            stale.push_back(name);  // dropped without touching the disk
         } else if (now >= expiryOf(entry) && removeEntryFile(name)) {
             LMLog("ClearExpiredCache: %s", (writablePath + name).c_str());
             stale.push_back(name);
         }
     }
     for (const std::string& name : stale) {
-        s_cacheInfo.removeMember(name);
+        removeMember(s_cacheInfo, name);
     }
     if (!stale.empty()) {
         SaveCacheInfo(std::string(), 0, 0);

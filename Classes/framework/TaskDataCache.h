@@ -6,13 +6,25 @@
 #include <functional>
 #include <string>
 
-// Keeps the bodies of good API answers as files under the writable path, each with a build and
-// an expiry time in one JSON info file ("data/cache"), so that a screen opened again within an
-// answer's lifetime is served from disk. Everything is wiped when the application version
-// changes. The info lives in memory for the process; every change rewrites the whole file.
+// Keeps the bodies of good API answers (and downloaded pictures) as files under the writable
+// path, each with a build and an expiry time in one JSON info file ("data/cache"), so that a
+// screen opened again within an answer's lifetime is served from disk. Everything is wiped when
+// the application version changes.
+//
+// The cache touches only its own entry files: "data/" + the 32 hexadecimal digits of a key,
+// optionally with a picture's extension. Any other name in the info file is dropped from the
+// index and never read, written or deleted.
+//
+// The info lives in memory for the process. A change is written to the file at most once a
+// second by a scheduler timer, and at once by flush(); bodies are written durably before the
+// info names them. A crash loses at most some info lines (a refetch each), and body files that
+// no line names are removed at the next start.
 class TaskDataCache {
 public:
     using Clock = std::function<std::time_t()>;
+
+    // Diagnostic lines of cache look-ups; the API framework sets it from its own switch.
+    static bool s_bShowLog;
 
     // W + (folder + "/") + name, where W is the writable path (only with withWritablePath);
     // with createFolder, the directory built so far is created first when missing.
@@ -22,11 +34,14 @@ public:
     static bool ExistFilePath(const std::string& path);  // readable
 
     // Reads the info file; a different application version wipes the cache, the same one
-    // drops the stale entries.
+    // drops the stale entries. Entry files that no line names are removed.
     static void LoadCacheInfo();
     // Sets (expired != 0) or removes (expired == 0) one entry when entryName is not empty,
-    // stamps the version and rewrites the info file.
+    // stamps the version and schedules the info file's rewrite.
     static void SaveCacheInfo(const std::string& entryName, std::time_t build, std::time_t expired);
+    // Writes the info file now if it has changes not yet written; the application calls it when
+    // it goes to the background or ends.
+    static void flush();
 
     // True, with the stored body in `out`, while now < the entry's expiry.
     static bool InquireRequest(const std::string& folder, const std::string& key, std::string& out);
@@ -42,6 +57,11 @@ public:
     static void SetClock(Clock clock);  // an empty clock restores the system clock
 
 private:
+    static void markInfoChanged();
+    static void dropForeignMembers();
+    static void removeUnnamedEntryFiles();
+
     static Json::Value s_cacheInfo;  // "APP_VERSION" and one {"build", "expired"} per entry name
+    static bool s_infoChanged;       // the in-memory info differs from the file
     static Clock s_clock;
 };

@@ -70,12 +70,20 @@ bool passwordMatches(const std::string& hash, const std::string& password) {
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
+// A sign-in for an unknown account checks the password against this hash of a random secret, so that
+// it takes as long as one for a known account and the answer time does not tell which accounts exist.
+const std::string& unknownAccountHash() {
+    static const std::string hash = hashPassword(randomHex(16));
+    return hash;
+}
+
 }  // namespace
 
 AccountStore::AccountStore(SqliteDatabase& db, Clock clock) : m_db(db), m_clock(std::move(clock)) {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium cannot be initialised");
     }
+    unknownAccountHash();  // made now, so that no sign-in waits for it
 }
 
 void AccountStore::createSchema(SqliteDatabase& db) {
@@ -107,15 +115,18 @@ void AccountStore::createSchema(SqliteDatabase& db) {
 }
 
 void AccountStore::upgradeSchema(SqliteDatabase& db) {
+    SqliteTransaction transaction(db);
     SqliteStatement column =
         db.prepare("SELECT COUNT(*) FROM pragma_table_info('sessions') WHERE name = 'last_used'");
     column.step();
-    if (column.integer(0) == 0) {
-        db.execute(
-            "ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;"
-            "UPDATE sessions SET last_used = created;"
-            "CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id);");
+    if (column.integer(0) != 0) {
+        return;
     }
+    db.execute(
+        "ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;"
+        "UPDATE sessions SET last_used = created;"
+        "CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id);");
+    transaction.commit();
 }
 
 void AccountStore::setSessionIdleLimit(int64_t seconds) {
@@ -123,11 +134,11 @@ void AccountStore::setSessionIdleLimit(int64_t seconds) {
 }
 
 void AccountStore::addSampleAccounts() {
-    int64_t demo = addEmailAccount("demo@cantora.test", "demo1234", true, false);
-    addEmailAccount("listener@cantora.test", "music2013", true, false);
-    addEmailAccount("pending@cantora.test", "pending123", false, false);
-    addEmailAccount("blocked@cantora.test", "blocked123", true, true);
-    addEmailAccount("merge@cantora.test", "merge1234", true, false);
+    int64_t demo = addEmailAccount("demo@cantora.test", hashPassword("demo1234"), true, false);
+    addEmailAccount("listener@cantora.test", hashPassword("music2013"), true, false);
+    addEmailAccount("pending@cantora.test", hashPassword("pending123"), false, false);
+    addEmailAccount("blocked@cantora.test", hashPassword("blocked123"), true, true);
+    addEmailAccount("merge@cantora.test", hashPassword("merge1234"), true, false);
     m_db.prepare("INSERT INTO phone_numbers (number, user_id) VALUES ('0912345678', ?1)").bind(1, demo).run();
     // The social-network directory: the demo service cannot ask the social network, so only the
     // identities listed here can sign in.
@@ -138,7 +149,7 @@ void AccountStore::addSampleAccounts() {
         .run();
 }
 
-int64_t AccountStore::addEmailAccount(const std::string& email, const std::string& password, bool active,
+int64_t AccountStore::addEmailAccount(const std::string& email, const std::string& passwordHash, bool active,
                                       bool blacklisted) {
     int64_t userId = addUser();
     m_db.prepare("UPDATE users SET blacklisted = ?1 WHERE id = ?2")
@@ -148,7 +159,7 @@ int64_t AccountStore::addEmailAccount(const std::string& email, const std::strin
     m_db.prepare("INSERT INTO email_accounts (email, user_id, password_hash, active) VALUES (?1, ?2, ?3, ?4)")
         .bind(1, email)
         .bind(2, userId)
-        .bind(3, hashPassword(password))
+        .bind(3, passwordHash)
         .bind(4, active ? 1 : 0)
         .run();
     return userId;
@@ -169,23 +180,41 @@ AccountOutcome AccountStore::signInWithEmail(const std::string& account, const s
     if (!agent) {
         return kInvalidDevice;
     }
-    SqliteStatement select = m_db.prepare(kAccountOfName);
-    select.bind(1, name);
-    if (!select.step()) {
+    struct Account {
+        std::string email;
+        int64_t userId;
+        std::string passwordHash;
+        bool active;
+        bool blacklisted;
+    };
+    std::optional<Account> found;
+    {
+        SqliteStatement select = m_db.prepare(kAccountOfName);
+        select.bind(1, name);
+        if (select.step()) {
+            found = Account{select.text(0), select.integer(1), select.text(2), select.integer(3) != 0,
+                            select.integer(4) != 0};
+        }
+    }
+    // The check takes ~100 ms of hashing by design; it runs with no statement or lock held, so that
+    // other requests go on meanwhile.
+    bool matches = passwordMatches(found ? found->passwordHash : unknownAccountHash(), password);
+    if (!found) {
         return outcome("0071001", "Account Not Found");
     }
-    std::string email = select.text(0);
-    int64_t userId = select.integer(1);
-    if (!passwordMatches(select.text(2), password)) {
+    if (!matches) {
         return outcome("0071002", "Wrong Account Or Password");
     }
-    if (select.integer(4) != 0) {
+    if (found->blacklisted) {
         return outcome("0071004", "Account Blacklisted");
     }
-    if (select.integer(3) == 0) {
+    if (!found->active) {
         return outcome("0071003", "Account Not Activated");
     }
-    return AccountOutcome{kSuccess, "Success", openSession(userId, deviceForUserAgent(*agent), "01", email)};
+    SqliteTransaction transaction(m_db);
+    SessionGrant grant = openSession(found->userId, deviceForUserAgent(*agent), "01", found->email);
+    transaction.commit();
+    return AccountOutcome{kSuccess, "Success", grant};
 }
 
 AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialUserId,
@@ -198,6 +227,7 @@ AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialU
     if (!agent) {
         return kInvalidDevice;
     }
+    SqliteTransaction transaction(m_db);
     SqliteStatement select =
         m_db.prepare("SELECT email, user_id FROM social_identities WHERE social_user_id = ?1");
     select.bind(1, socialUserId);
@@ -228,10 +258,12 @@ AccountOutcome AccountStore::signInWithSocialIdentity(const std::string& socialU
     SqliteStatement blacklisted = m_db.prepare("SELECT blacklisted FROM users WHERE id = ?1");
     blacklisted.bind(1, userId);
     if (blacklisted.step() && blacklisted.integer(0) != 0) {
+        transaction.commit();  // the identity stays joined to its account
         return outcome("0071004", "Account Blacklisted");
     }
-    return AccountOutcome{resultCode, "Success",
-                          openSession(userId, deviceForUserAgent(*agent), "02", email)};
+    SessionGrant grant = openSession(userId, deviceForUserAgent(*agent), "02", email);
+    transaction.commit();
+    return AccountOutcome{resultCode, "Success", grant};
 }
 
 AccountOutcome AccountStore::signInAsGuest(const std::string& imei, const std::string& userAgent) {
@@ -242,8 +274,10 @@ AccountOutcome AccountStore::signInAsGuest(const std::string& imei, const std::s
     if (!agent || imei.size() > kMaxImeiBytes || !engine::isWellFormedUtf8(imei)) {
         return kInvalidDevice;
     }
-    return AccountOutcome{kSuccess, "Success",
-                          openSession(std::nullopt, deviceForImei(imei, *agent), "00", "")};
+    SqliteTransaction transaction(m_db);
+    SessionGrant grant = openSession(std::nullopt, deviceForImei(imei, *agent), "00", "");
+    transaction.commit();
+    return AccountOutcome{kSuccess, "Success", grant};
 }
 
 AccountOutcome AccountStore::createAccount(const std::string& account, const std::string& password,
@@ -266,6 +300,8 @@ AccountOutcome AccountStore::createAccount(const std::string& account, const std
     if (!isAcceptablePassword(password)) {
         return outcome("0001005", "Invalid Parameter(auth.error.password)");
     }
+    std::string passwordHash = hashPassword(password);  // before the transaction: it takes a while
+    SqliteTransaction transaction(m_db);
     SqliteStatement device = m_db.prepare("SELECT 1 FROM devices WHERE user_agent = ?1");
     device.bind(1, storedUserAgent(userAgent).value_or(std::string()));
     if (userAgent.empty() || !device.step()) {
@@ -276,8 +312,7 @@ AccountOutcome AccountStore::createAccount(const std::string& account, const std
     if (existing.step()) {
         return outcome("0051003", "Account Registered");
     }
-    SqliteTransaction transaction(m_db);
-    int64_t userId = addEmailAccount(email, password, false, false);
+    int64_t userId = addEmailAccount(email, passwordHash, false, false);
     std::string token = issueToken(userId, "activate");
     writeMail(email, "Cantora 帳號認證信",
               "請開啟以下連結以啟用您的帳號：\n" + linkBase + "/v1/account/activate?token=" + token);
@@ -290,6 +325,7 @@ AccountOutcome AccountStore::sendPasswordReset(const std::string& account, const
     if (email.empty()) {
         return outcome("0001004", "Missing Parameter");
     }
+    SqliteTransaction transaction(m_db);
     SqliteStatement select = m_db.prepare("SELECT user_id FROM email_accounts WHERE email = ?1");
     select.bind(1, email);
     if (!select.step()) {
@@ -301,6 +337,7 @@ AccountOutcome AccountStore::sendPasswordReset(const std::string& account, const
     writeMail(email, "Cantora 密碼通知",
               "請開啟以下連結並於 password 參數設定新密碼：\n" + linkBase +
                   "/v1/account/resetpassword?token=" + token + "&password=");
+    transaction.commit();
     return outcome(kSuccess, "Success");
 }
 
@@ -309,6 +346,7 @@ AccountOutcome AccountStore::resendActivation(const std::string& account, const 
     if (email.empty()) {
         return outcome("0001004", "Missing Parameter");
     }
+    SqliteTransaction transaction(m_db);
     SqliteStatement select = m_db.prepare("SELECT user_id, active FROM email_accounts WHERE email = ?1");
     select.bind(1, email);
     if (!select.step() || select.integer(1) != 0) {
@@ -317,16 +355,21 @@ AccountOutcome AccountStore::resendActivation(const std::string& account, const 
     std::string token = issueToken(select.integer(0), "activate");
     writeMail(email, "Cantora 帳號認證信",
               "請開啟以下連結以啟用您的帳號：\n" + linkBase + "/v1/account/activate?token=" + token);
+    transaction.commit();
     return outcome(kSuccess, "Success");
 }
 
 AccountOutcome AccountStore::activate(const std::string& token) {
+    SqliteTransaction transaction(m_db);
     std::optional<int64_t> userId = redeemToken(token, "activate");
+    if (userId) {
+        m_db.prepare("UPDATE email_accounts SET active = 1 WHERE user_id = ?1").bind(1, *userId).run();
+        endSessionsOf(*userId);
+    }
+    transaction.commit();  // a spent or expired token is gone either way
     if (!userId) {
         return outcome("0081001", "Unknown Or Expired Token");
     }
-    m_db.prepare("UPDATE email_accounts SET active = 1 WHERE user_id = ?1").bind(1, *userId).run();
-    endSessionsOf(*userId);
     return outcome(kSuccess, "Success");
 }
 
@@ -337,38 +380,59 @@ AccountOutcome AccountStore::resetPassword(const std::string& token, const std::
     if (!isAcceptablePassword(newPassword)) {
         return outcome("0001005", "Invalid Parameter(auth.error.password)");
     }
+    std::string passwordHash = hashPassword(newPassword);  // before the transaction: it takes a while
+    SqliteTransaction transaction(m_db);
     std::optional<int64_t> userId = redeemToken(token, "reset");
+    if (userId) {
+        m_db.prepare("UPDATE email_accounts SET password_hash = ?1 WHERE user_id = ?2")
+            .bind(1, passwordHash)
+            .bind(2, *userId)
+            .run();
+        // Whoever signed in with the old password is signed out.
+        endSessionsOf(*userId);
+    }
+    transaction.commit();  // a spent or expired token is gone either way
     if (!userId) {
         return outcome("0061001", "Unknown Or Expired Token");
     }
-    m_db.prepare("UPDATE email_accounts SET password_hash = ?1 WHERE user_id = ?2")
-        .bind(1, hashPassword(newPassword))
-        .bind(2, *userId)
-        .run();
-    // Whoever signed in with the old password is signed out.
-    endSessionsOf(*userId);
     return outcome(kSuccess, "Success");
 }
 
 std::optional<SessionInfo> AccountStore::session(const std::string& cuid) {
-    SqliteStatement select = m_db.prepare("SELECT user_id, last_used FROM sessions WHERE cuid = ?1");
-    select.bind(1, cuid);
-    if (cuid.empty() || !select.step()) {
+    if (cuid.empty()) {
         return std::nullopt;
-    }
-    int64_t now = m_clock() / 1000;
-    int64_t idle = now - select.integer(1);
-    if (idle > m_sessionIdleSeconds) {
-        m_db.prepare("DELETE FROM sessions WHERE cuid = ?1").bind(1, cuid).run();
-        return std::nullopt;
-    }
-    // The time of use is written back only now and then, so that most uses of a session only read.
-    if (idle >= std::min<int64_t>(3600, m_sessionIdleSeconds / 24)) {
-        m_db.prepare("UPDATE sessions SET last_used = ?1 WHERE cuid = ?2").bind(1, now).bind(2, cuid).run();
     }
     SessionInfo info;
-    if (!select.isNull(0)) {
-        info.userId = select.integer(0);
+    int64_t lastUsed = 0;
+    {
+        SqliteStatement select = m_db.prepare("SELECT user_id, last_used FROM sessions WHERE cuid = ?1");
+        select.bind(1, cuid);
+        if (!select.step()) {
+            return std::nullopt;
+        }
+        if (!select.isNull(0)) {
+            info.userId = select.integer(0);
+        }
+        lastUsed = select.integer(1);
+    }  // the read ends here: a write transaction must not start on this read's older snapshot
+    int64_t now = m_clock() / 1000;
+    int64_t idle = now - lastUsed;
+    bool expired = idle > m_sessionIdleSeconds;
+    // The time of use is written back only now and then, so that most uses of a session only read.
+    if (!expired && idle < std::min<int64_t>(3600, m_sessionIdleSeconds / 24)) {
+        return info;
+    }
+    SqliteTransaction transaction(m_db);
+    if (expired) {
+        m_db.prepare("DELETE FROM sessions WHERE cuid = ?1").bind(1, cuid).run();
+    } else {
+        m_db.prepare("UPDATE sessions SET last_used = ?1 WHERE cuid = ?2").bind(1, now).bind(2, cuid).run();
+    }
+    // A session ended by another request since the read (a password reset, say) is not used.
+    bool stillOpen = !expired && m_db.changes() > 0;
+    transaction.commit();
+    if (!stillOpen) {
+        return std::nullopt;
     }
     return info;
 }

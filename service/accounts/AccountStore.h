@@ -39,9 +39,10 @@ struct OutboxMail {
 };
 
 // Accounts, devices, sessions and the mail outbox. Passwords are kept only as salted Argon2id hashes
-// (libsodium's crypto_pwhash_str); mails are written to the outbox table and never sent. A session
-// ends when it has not been used for the idle limit, and all sessions of an account end when its
-// password is reset or it is activated.
+// (libsodium's crypto_pwhash_str); mails are written to the outbox table and never sent. Each
+// operation that writes is one transaction; hashing a password happens outside any transaction. A
+// session ends when it has not been used for the idle limit, and all sessions of an account end when
+// its password is reset or it is activated.
 class AccountStore {
 public:
     static constexpr int64_t kChannelServiceId = 1;
@@ -59,6 +60,7 @@ public:
     static void createSchema(SqliteDatabase& db);
     static void upgradeSchema(SqliteDatabase& db);  // brings a data directory made by an older service up
     void setSessionIdleLimit(int64_t seconds);
+    int64_t sessionIdleLimit() const { return m_sessionIdleSeconds; }
     void addSampleAccounts();  // the accounts the README lists; once, when the data directory is new
 
     AccountOutcome signInWithEmail(const std::string& account, const std::string& password,
@@ -98,7 +100,7 @@ private:
     std::optional<int64_t> redeemToken(const std::string& token, const std::string& purpose);
     void writeMail(const std::string& recipient, const std::string& subject, const std::string& body);
     int64_t addUser();
-    int64_t addEmailAccount(const std::string& email, const std::string& password, bool active,
+    int64_t addEmailAccount(const std::string& email, const std::string& passwordHash, bool active,
                             bool blacklisted);
 
     SqliteDatabase& m_db;  // owned by the server, outlives the store

@@ -22,6 +22,7 @@ void PlaylistStore::createSchema(SqliteDatabase& db) {
 }
 
 std::vector<PlaylistRecord> PlaylistStore::playlists(int64_t userId) {
+    SqliteTransaction transaction(m_db);
     ensureDefault(userId);
     SqliteStatement select = m_db.prepare(
         "SELECT p.id, p.name, p.description, p.is_default, "
@@ -33,11 +34,13 @@ std::vector<PlaylistRecord> PlaylistStore::playlists(int64_t userId) {
         lists.push_back(PlaylistRecord{select.integer(0), select.text(1), select.text(2),
                                        select.integer(3) != 0, static_cast<int>(select.integer(4))});
     }
+    transaction.commit();
     return lists;
 }
 
 PlaylistStore::CreateResult PlaylistStore::create(int64_t userId, const std::string& name,
                                                   const std::string& description) {
+    SqliteTransaction transaction(m_db);
     std::vector<PlaylistRecord> existing = playlists(userId);
     if (!isAcceptableName(name) || !isAcceptableText(description)) {
         return CreateResult::Failure;
@@ -55,11 +58,13 @@ PlaylistStore::CreateResult PlaylistStore::create(int64_t userId, const std::str
         .bind(2, name)
         .bind(3, description)
         .run();
+    transaction.commit();
     return CreateResult::Success;
 }
 
 bool PlaylistStore::rename(int64_t userId, int64_t playlistId, const std::string& name,
                            const std::string& description) {
+    SqliteTransaction transaction(m_db);
     if (!isAcceptableName(name) || !isAcceptableText(description) || !owns(userId, playlistId)) {
         return false;
     }
@@ -74,10 +79,12 @@ bool PlaylistStore::rename(int64_t userId, int64_t playlistId, const std::string
         .bind(2, description)
         .bind(3, playlistId)
         .run();
+    transaction.commit();
     return true;
 }
 
 PlaylistStore::DeleteResult PlaylistStore::remove(int64_t userId, int64_t playlistId) {
+    SqliteTransaction transaction(m_db);
     SqliteStatement select = m_db.prepare("SELECT is_default FROM playlists WHERE id = ?1 AND user_id = ?2");
     select.bind(1, playlistId).bind(2, userId);
     if (!select.step()) {
@@ -87,10 +94,12 @@ PlaylistStore::DeleteResult PlaylistStore::remove(int64_t userId, int64_t playli
         return DeleteResult::Default;
     }
     m_db.prepare("DELETE FROM playlists WHERE id = ?1").bind(1, playlistId).run();
+    transaction.commit();
     return DeleteResult::Success;
 }
 
 std::optional<std::vector<int64_t>> PlaylistStore::songs(int64_t userId, int64_t playlistId) {
+    SqliteTransaction transaction(m_db);
     if (!owns(userId, playlistId)) {
         return std::nullopt;
     }
@@ -101,11 +110,13 @@ std::optional<std::vector<int64_t>> PlaylistStore::songs(int64_t userId, int64_t
     while (select.step()) {
         ids.push_back(select.integer(0));
     }
+    transaction.commit();
     return ids;
 }
 
 PlaylistStore::AddResult PlaylistStore::add(int64_t userId, int64_t playlistId,
                                             const std::vector<std::optional<int64_t>>& songIds) {
+    SqliteTransaction transaction(m_db);
     std::optional<std::vector<int64_t>> current = songs(userId, playlistId);
     if (!current || songIds.empty()) {
         return AddResult::Fail;
@@ -126,7 +137,6 @@ PlaylistStore::AddResult PlaylistStore::add(int64_t userId, int64_t playlistId,
     if (current->size() + added.size() > static_cast<std::size_t>(kMaxSongsPerList)) {
         return AddResult::Illegal;
     }
-    SqliteTransaction transaction(m_db);
     SqliteStatement insert =
         m_db.prepare("INSERT INTO playlist_songs (playlist_id, song_id, position) VALUES (?1, ?2, ?3)");
     int64_t position = static_cast<int64_t>(current->size());
@@ -140,6 +150,7 @@ PlaylistStore::AddResult PlaylistStore::add(int64_t userId, int64_t playlistId,
 }
 
 bool PlaylistStore::removeSong(int64_t userId, int64_t playlistId, int64_t songId) {
+    SqliteTransaction transaction(m_db);
     if (!owns(userId, playlistId)) {
         return false;
     }
@@ -147,7 +158,9 @@ bool PlaylistStore::removeSong(int64_t userId, int64_t playlistId, int64_t songI
         .bind(1, playlistId)
         .bind(2, songId)
         .run();
-    return m_db.changes() > 0;
+    bool removed = m_db.changes() > 0;
+    transaction.commit();
+    return removed;
 }
 
 void PlaylistStore::ensureDefault(int64_t userId) {

@@ -19,7 +19,8 @@ struct PlaylistRecord {
 
 // The named playlists of each user. Every user has a default playlist, made on first use, that
 // cannot be deleted or renamed; a user holds at most kMaxListCount playlists of at most
-// kMaxSongsPerList songs, each with its own name.
+// kMaxSongsPerList songs, each with its own name. Each operation is one transaction, so that its
+// checks still hold when it writes; one that fails changes nothing.
 class PlaylistStore {
 public:
     static constexpr int kMaxListCount = 10;

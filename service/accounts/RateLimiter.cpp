@@ -13,6 +13,7 @@ RateLimiter::RateLimiter(int maxRequests, int64_t windowMilliseconds, Clock cloc
 
 bool RateLimiter::allow(const std::string& key) {
     int64_t now = m_clock();
+    std::lock_guard<std::mutex> guard(m_lock);
     if (++m_requestsSincePurge >= kPurgeInterval) {
         forgetIdleKeys(now);
     }

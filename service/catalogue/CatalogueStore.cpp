@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "catalogue/SearchIndex.h"
 #include "db/SqliteDatabase.h"
 
 namespace service {
@@ -99,19 +100,24 @@ SingerRecord readSingerRow(const SqliteStatement& row) {
     return readSinger(row, 0);
 }
 
+// One page of the rows the index finds for the keyword; `joins` reaches the columns from their ids, m.id.
 template <typename T, typename Reader>
-SearchPage<T> searchPage(SqliteDatabase& db, const std::string& from, const std::string& columns,
-                         const std::string& keyword, int offset, int limit, Reader read) {
+SearchPage<T> searchPage(SqliteDatabase& db, SearchIndex::Names names, const std::string& columns,
+                         const std::string& joins, const std::string& keyword, int offset, int limit,
+                         Reader read) {
     SearchPage<T> page;
     if (keyword.empty()) {
         return page;
     }
-    SqliteStatement count = db.prepare("SELECT COUNT(*) " + from);
-    count.bind(1, likePattern(keyword));
+    const std::string& matching = SearchIndex::matchingIds(names, keyword);
+    SqliteStatement count = db.prepare("SELECT COUNT(*) FROM (" + matching + ")");
+    count.bind(1, likePattern(keyword)).bind(4, keyword);
     count.step();
     page.total = static_cast<int>(count.integer(0));
-    SqliteStatement select = db.prepare("SELECT " + columns + from + " ORDER BY 1 LIMIT ?2 OFFSET ?3");
+    SqliteStatement select = db.prepare("SELECT " + columns + "FROM (" + matching + ") m " + joins +
+                                        "ORDER BY m.id LIMIT ?2 OFFSET ?3");
     select.bind(1, likePattern(keyword)).bind(2, sqlLimit(limit)).bind(3, offset < 0 ? 0 : offset);
+    select.bind(4, keyword);
     page.items = readAll<T>(select, read);
     return page;
 }
@@ -299,21 +305,21 @@ std::vector<EventRecord> CatalogueStore::events(const std::string& code) {
 }
 
 SearchPage<SingerRecord> CatalogueStore::searchSingers(const std::string& keyword, int offset, int limit) {
-    return searchPage<SingerRecord>(m_db, "FROM singers g WHERE g.name LIKE ?1 ESCAPE '\\'",
-                                    "g.id, g.code, g.name, g.description ", keyword, offset, limit,
-                                    readSingerRow);
+    return searchPage<SingerRecord>(m_db, SearchIndex::Names::Singers, "g.id, g.code, g.name, g.description ",
+                                    "JOIN singers g ON g.id = m.id ", keyword, offset, limit, readSingerRow);
 }
 
 SearchPage<AlbumRecord> CatalogueStore::searchAlbums(const std::string& keyword, int offset, int limit) {
-    return searchPage<AlbumRecord>(
-        m_db, kAlbumTables + "WHERE a.name LIKE ?1 ESCAPE '\\' OR g.name LIKE ?1 ESCAPE '\\'", kAlbumFields,
-        keyword, offset, limit, readAlbumRow);
+    return searchPage<AlbumRecord>(m_db, SearchIndex::Names::Albums, kAlbumFields,
+                                   "JOIN albums a ON a.id = m.id JOIN singers g ON g.id = a.singer_id ",
+                                   keyword, offset, limit, readAlbumRow);
 }
 
 SearchPage<SongRecord> CatalogueStore::searchSongs(const std::string& keyword, int offset, int limit) {
-    return searchPage<SongRecord>(
-        m_db, kSongTables + "WHERE s.name LIKE ?1 ESCAPE '\\' OR g.name LIKE ?1 ESCAPE '\\'", kSongFields,
-        keyword, offset, limit, readSong);
+    return searchPage<SongRecord>(m_db, SearchIndex::Names::Songs, kSongFields,
+                                  "JOIN songs s ON s.id = m.id JOIN albums a ON a.id = s.album_id "
+                                  "JOIN singers g ON g.id = s.singer_id ",
+                                  keyword, offset, limit, readSong);
 }
 
 }  // namespace service

@@ -4,19 +4,22 @@
 
 #include <stdexcept>
 
+#include "db/SqliteDatabase.h"
+
 namespace service {
 
-SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) : m_db(db), m_statement(nullptr) {
-    check(sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_statement, nullptr));
-}
+SqliteStatement::SqliteStatement(SqliteDatabase& owner, sqlite3* db, sqlite3_stmt* statement)
+    : m_owner(&owner), m_db(db), m_statement(statement) {}
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : m_db(other.m_db), m_statement(other.m_statement) {
+    : m_owner(other.m_owner), m_db(other.m_db), m_statement(other.m_statement) {
     other.m_statement = nullptr;
 }
 
 SqliteStatement::~SqliteStatement() {
-    sqlite3_finalize(m_statement);
+    if (m_statement != nullptr) {
+        m_owner->recycle(m_statement);
+    }
 }
 
 SqliteStatement& SqliteStatement::bind(int index, const std::string& value) {

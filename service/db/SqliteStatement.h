@@ -8,11 +8,13 @@ struct sqlite3_stmt;
 
 namespace service {
 
-// One prepared SQL statement. Values always enter through bind(), never through the SQL text.
-// Move-only; finalised when destroyed. Errors throw std::runtime_error with SQLite's message.
+class SqliteDatabase;
+
+// One prepared SQL statement, made by SqliteDatabase::prepare(). Values always enter through bind(),
+// never through the SQL text. Move-only; when destroyed it goes back to its database, which hands it
+// out again for the same SQL. Errors throw std::runtime_error with SQLite's message.
 class SqliteStatement {
 public:
-    SqliteStatement(sqlite3* db, const std::string& sql);
     SqliteStatement(SqliteStatement&& other) noexcept;
     SqliteStatement& operator=(SqliteStatement&&) = delete;
     SqliteStatement(const SqliteStatement&) = delete;
@@ -36,8 +38,12 @@ public:
     bool isNull(int column) const;
 
 private:
+    friend class SqliteDatabase;
+
+    SqliteStatement(SqliteDatabase& owner, sqlite3* db, sqlite3_stmt* statement);
     void check(int result) const;
 
+    SqliteDatabase* m_owner;  // outlives the statement
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
 };

@@ -44,16 +44,18 @@ protected:
     int prepare(const std::string& path, const std::string& key, unsigned minutes = kMinutes,
                 bool force = false, engine::Ref* owner = nullptr, const std::string& tag = std::string(),
                 bool parseJson = true, SessionStoreHook hook = &DataBaseManager::onTaskDone) {
-        return ApiBaseTaskHelper::PrepareTask(force, minutes, key, m_server.url(path), tag, std::string(),
-                                              nullptr, parseJson, "data", owner, m_recorder->handler(), hook);
+        return ApiBaseTaskHelper::PrepareTask(force, minutes, cacheKey(key), m_server.url(path), tag,
+                                              std::string(), nullptr, parseJson, "data", owner,
+                                              m_recorder->handler(), hook);
     }
     bool waitForCalls(size_t count) {
         return stepUntil([&] { return m_recorder->calls.size() >= count; });
     }
     static bool isCached(const std::string& key) {
-        return TaskDataCache::GetCacheInfo().isMember("data/" + key);
+        return TaskDataCache::GetCacheInfo().isMember(entryName(key));
     }
-    std::string bodyPath(const std::string& key) const { return writablePath() + "data/" + key; }
+    static std::string entryName(const std::string& key) { return "data/" + cacheKey(key); }
+    std::string bodyPath(const std::string& key) const { return writablePath() + entryName(key); }
 
     std::time_t m_now = kT0;
     LoopbackServer m_server;
@@ -140,13 +142,82 @@ TEST_F(ApiBaseTaskHelperTest, AnswersBecomeOutcomesAndOnlyGoodOnesAreCached) {
 
 TEST_F(ApiBaseTaskHelperTest, UnreachableServiceIsARequestFailure) {
     std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/api.do?act=x";
-    ASSERT_NE(ApiBaseTaskHelper::PrepareTask(false, kMinutes, "k", url, "", "", nullptr, true, "data",
-                                             nullptr, m_recorder->handler(), &DataBaseManager::onTaskDone),
-              0);
+    ASSERT_NE(
+        ApiBaseTaskHelper::PrepareTask(false, kMinutes, cacheKey("k"), url, "", "", nullptr, true, "data",
+                                       nullptr, m_recorder->handler(), &DataBaseManager::onTaskDone),
+        0);
     ASSERT_TRUE(waitForCalls(1));
     EXPECT_EQ(m_recorder->calls[0].outcome, API_STATE_REQUEST_FAIL);
     EXPECT_EQ(m_recorder->calls[0].json["msg"].asString(), curl_easy_strerror(CURLE_COULDNT_CONNECT));
     EXPECT_FALSE(isCached("k"));
+}
+
+TEST_F(ApiBaseTaskHelperTest, ARequestThatCannotBeSentIsAnsweredOnceAsARequestFailure) {
+    // libcurl refuses an address longer than it accepts from any caller, so the send fails.
+    const std::string unsendable = m_server.url("/" + std::string(9 * 1024 * 1024, 'a'));
+    EXPECT_EQ(ApiBaseTaskHelper::PrepareTask(true, 0, "", unsendable, "tag", "", nullptr, true, "data",
+                                             nullptr, m_recorder->handler(), &DataBaseManager::onTaskDone),
+              0);
+    EXPECT_TRUE(m_recorder->calls.empty()) << "answered on a later tick, like every answer";
+    ASSERT_TRUE(waitForCalls(1));
+    for (int tick = 0; tick < 5; ++tick) {
+        NetworkFixture::tick();
+    }
+    ASSERT_EQ(m_recorder->calls.size(), 1u);
+    EXPECT_EQ(m_recorder->calls[0].outcome, API_STATE_REQUEST_FAIL);
+    EXPECT_EQ(m_recorder->calls[0].tag, "tag");
+    EXPECT_EQ(m_server.receivedCount(), 0u);
+}
+
+// A transfer that fails is a request failure even after its status line arrived; only a whole
+// answer with a status other than 200 is an HTTP failure.
+TEST_F(ApiBaseTaskHelperTest, FailedTransfersAreRequestFailuresAndWholeAnswersKeepTheirStatus) {
+    using Ending = RawReplyServer::Ending;
+    const std::string cutBody = rawHttpAnswer("HTTP/1.1 200 OK", "{\"albums\":[", 100);
+    struct TransferCase {
+        const char* name;
+        std::string reply;  // empty: nothing listens
+        Ending ending;
+        API_STATE_TOKEN_DEF expectedOutcome;
+        CURLcode expectedError;
+    };
+    const TransferCase cases[] = {
+        {"refused", "", Ending::Close, API_STATE_REQUEST_FAIL, CURLE_COULDNT_CONNECT},
+        {"reset mid-body", cutBody, Ending::Reset, API_STATE_REQUEST_FAIL, CURLE_RECV_ERROR},
+        {"time-out mid-body", cutBody, Ending::Hold, API_STATE_REQUEST_FAIL, CURLE_OPERATION_TIMEDOUT},
+        {"closed mid-body", cutBody, Ending::Close, API_STATE_REQUEST_FAIL, CURLE_PARTIAL_FILE},
+        {"redirect loop", rawRedirectToItself(), Ending::Close, API_STATE_REQUEST_FAIL,
+         CURLE_TOO_MANY_REDIRECTS},
+        {"404 complete", rawHttpAnswer("HTTP/1.1 404 Not Found", "{}", 2), Ending::Close, API_STATE_HTTP_FAIL,
+         CURLE_OK},
+        {"200 complete", rawHttpAnswer("HTTP/1.1 200 OK", "{\"a\":1}", 7), Ending::Close, API_STATE_SUCCESS,
+         CURLE_OK},
+    };
+    FHttpClient::getInstance()->setTimeoutForRead(1);
+    for (const TransferCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RawReplyServer> server;
+        std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/loop";
+        if (!c.reply.empty()) {
+            server = std::make_unique<RawReplyServer>(c.reply, c.ending);
+            url = server->url("/loop");
+        }
+        m_recorder->calls.clear();
+        const std::string key = cacheKey(c.name);
+        ASSERT_NE(
+            ApiBaseTaskHelper::PrepareTask(false, kMinutes, key, url, "", "", nullptr, true, "data", nullptr,
+                                           m_recorder->handler(), &DataBaseManager::onTaskDone),
+            0);
+        ASSERT_TRUE(waitForCalls(1));
+        EXPECT_EQ(m_recorder->calls[0].outcome, c.expectedOutcome);
+        if (c.expectedOutcome == API_STATE_SUCCESS) {
+            EXPECT_EQ(m_recorder->calls[0].json["a"].asInt(), 1);
+        } else {
+            EXPECT_EQ(m_recorder->calls[0].json["msg"].asString(), curl_easy_strerror(c.expectedError));
+        }
+        EXPECT_EQ(TaskDataCache::GetCacheInfo().isMember("data/" + key),
+                  c.expectedOutcome == API_STATE_SUCCESS);
+    }
 }
 
 TEST_F(ApiBaseTaskHelperTest, CacheHitArrivesOnALaterTickAndIsNotStoredAgain) {
@@ -154,7 +225,7 @@ TEST_F(ApiBaseTaskHelperTest, CacheHitArrivesOnALaterTickAndIsNotStoredAgain) {
     ASSERT_NE(prepare("/albums", "albums"), 0);
     ASSERT_TRUE(waitForCalls(1));
     ASSERT_TRUE(isCached("albums"));
-    EXPECT_EQ(TaskDataCache::GetCacheInfo()["data/albums"]["build"].asInt64(), kT0);
+    EXPECT_EQ(TaskDataCache::GetCacheInfo()[entryName("albums")]["build"].asInt64(), kT0);
 
     m_now = kT0 + 100;
     EXPECT_EQ(prepare("/albums", "albums"), 0);
@@ -164,7 +235,7 @@ TEST_F(ApiBaseTaskHelperTest, CacheHitArrivesOnALaterTickAndIsNotStoredAgain) {
     EXPECT_EQ(m_recorder->calls[1].outcome, API_STATE_SUCCESS);
     EXPECT_EQ(m_recorder->calls[1].json["albums"][1].asInt(), 2);
     EXPECT_EQ(m_server.receivedCount(), 1u);
-    EXPECT_EQ(TaskDataCache::GetCacheInfo()["data/albums"]["build"].asInt64(), kT0);
+    EXPECT_EQ(TaskDataCache::GetCacheInfo()[entryName("albums")]["build"].asInt64(), kT0);
 }
 
 TEST_F(ApiBaseTaskHelperTest, ForcedOrUncachedRequestsDropTheStoredAnswerAndAskTheNetwork) {
@@ -176,7 +247,7 @@ TEST_F(ApiBaseTaskHelperTest, ForcedOrUncachedRequestsDropTheStoredAnswerAndAskT
     ASSERT_NE(prepare("/x", "entry", kMinutes, true), 0);  // forced: asked again and stored anew
     ASSERT_TRUE(waitForCalls(2));
     EXPECT_EQ(m_server.receivedCount(), 2u);
-    EXPECT_EQ(TaskDataCache::GetCacheInfo()["data/entry"]["build"].asInt64(), kT0 + 10);
+    EXPECT_EQ(TaskDataCache::GetCacheInfo()[entryName("entry")]["build"].asInt64(), kT0 + 10);
 
     ASSERT_NE(prepare("/x", "entry", 0), 0);  // uncached: removed and never stored
     EXPECT_FALSE(isCached("entry"));
@@ -192,7 +263,7 @@ TEST_F(ApiBaseTaskHelperTest, BodyFileDeletedByHandSendsTheRequestAgain) {
     std::filesystem::remove(bodyPath("gone"));
     ApiBaseTaskHelper::s_bShowLog = true;
     EXPECT_NE(prepare("/x", "gone"), 0);
-    EXPECT_TRUE(logContains("not found cache(data/gone)"));
+    EXPECT_TRUE(logContains("not found cache(" + entryName("gone") + ")"));
     ASSERT_TRUE(waitForCalls(2));
     EXPECT_EQ(m_server.receivedCount(), 2u);
     EXPECT_EQ(m_recorder->calls[1].outcome, API_STATE_SUCCESS);

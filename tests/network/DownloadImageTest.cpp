@@ -18,6 +18,7 @@ public:
         auto node = engine::RefPtr<PictureNode>::adopt(new PictureNode());
         node->init();
         node->setResponseCallback(FileCallback(node.get(), &PictureNode::onDownloadDone));
+        node->setFailureCallback(FailureCallback(node.get(), &PictureNode::onDownloadFailed));
         return node;
     }
     void onDownloadDone(DownloadImage*, const char* path) {
@@ -25,7 +26,10 @@ public:
         gifConversionsSeen.push_back(host ? host->callsTo("doGifConverPng").size() : 0);
     }
 
+    void onDownloadFailed(DownloadImage*, Failure failure) { failures.push_back(failure); }
+
     std::vector<std::string> paths;
+    std::vector<Failure> failures;
     std::vector<size_t> gifConversionsSeen;  // host conversions already asked when the callback ran
     engine::JniHelperTestHost* host = nullptr;
 };
@@ -121,6 +125,22 @@ TEST_F(DownloadImageTest, FailedDownloadIsSilent) {
     download(m_server.url("/covers/missing.jpg"));
     EXPECT_TRUE(m_node->paths.empty());
     EXPECT_FALSE(std::filesystem::exists(writablePath() + "missing.jpg"));
+    EXPECT_EQ(m_node->failures, std::vector<DownloadImage::Failure>{DownloadImage::Failure::Failed});
+}
+
+// Every started download ends in one call, so a widget that counts running downloads never
+// waits for an answer that cannot come.
+TEST_F(DownloadImageTest, EveryStartedDownloadEndsInOneCall) {
+    m_server.setDefaultAnswer({200, tinyPng(), "image/png", 0});
+    download(m_server.url("/p/fine.png"));
+    EXPECT_EQ(m_node->paths.size(), 1u);
+    EXPECT_TRUE(m_node->failures.empty());
+
+    m_server.setDefaultAnswer({200, tinyPng(), "image/png", 300});
+    ASSERT_EQ(m_node->doDownloadFileTask(m_server.url("/p/slow.png"), ""), 1);
+    FHttpClient::getInstance()->lazyFinalize();
+    EXPECT_EQ(m_node->paths.size(), 1u);
+    EXPECT_EQ(m_node->failures, std::vector<DownloadImage::Failure>{DownloadImage::Failure::Dropped});
 }
 
 TEST_F(DownloadImageTest, UnusableNamesAreNeitherFetchedNorWritten) {

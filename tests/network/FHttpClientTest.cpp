@@ -124,7 +124,7 @@ TEST_F(FHttpClientTest, MethodFollowsTypeAndBody) {
 }
 
 TEST_F(FHttpClientTest, FailuresAreDeliveredWithStatusAndErrorText) {
-    DroppingServer dropping;
+    RawReplyServer dropping;  // closes every connection without a word
     struct FailureCase {
         const char* name;
         std::string url;
@@ -166,6 +166,33 @@ TEST_F(FHttpClientTest, TransferTimeOutEndsWithoutStatus) {
     EXPECT_EQ(m_recorder->deliveries[0].response->getResponseCode(), 0);
     EXPECT_EQ(m_recorder->deliveries[0].response->getErrorBuffer(),
               curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+}
+
+TEST_F(FHttpClientTest, RedirectsAreFollowedUpToALimit) {
+    m_server.setAnswer("/albums", {200, "{\"albums\":[]}", "application/json", 0});
+    RawReplyServer once("HTTP/1.1 302 Found\r\nLocation: " + m_server.url("/albums") +
+                        "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    RawReplyServer loop(rawRedirectToItself());
+    ASSERT_NE(client()->send(makeRequest(once.url("/old"), FHttpRequest::Type::Get, m_recorder->handler())),
+              0);
+    ASSERT_NE(client()->send(makeRequest(loop.url("/loop"), FHttpRequest::Type::Get, m_recorder->handler())),
+              0);
+    ASSERT_TRUE(stepUntil([&] { return m_recorder->deliveries.size() == 2; }));
+
+    for (const auto& delivery : m_recorder->deliveries) {
+        FHttpResponse* response = delivery.response;
+        if (response->getHttpRequest()->getUrl() == once.url("/old")) {
+            EXPECT_TRUE(response->isSucceed());
+            EXPECT_EQ(response->getResponseData(), "{\"albums\":[]}");
+            EXPECT_EQ(response->getResponseInfo().redirectCount, 1);
+        } else {
+            EXPECT_FALSE(response->isSucceed());
+            EXPECT_TRUE(response->isTransferFailed());
+            EXPECT_EQ(response->getErrorBuffer(), curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS));
+            EXPECT_EQ(response->getResponseInfo().redirectCount, 10);
+            EXPECT_EQ(loop.connectionCount(), 11u);  // the first request and ten redirects
+        }
+    }
 }
 
 TEST_F(FHttpClientTest, AnswersFinishedTogetherArriveOnePerTick) {

@@ -166,13 +166,19 @@ int closedLoopbackPort() {
     return port;
 }
 
-struct DroppingServer::State {
+struct RawReplyServer::State {
     int socketFd = -1;
+    std::string reply;
+    Ending ending = Ending::Close;
     std::atomic<bool> stopping{false};
+    std::atomic<size_t> connectionCount{0};
+    std::vector<int> heldConnections;  // only the server's thread touches it
     std::thread thread;
 };
 
-DroppingServer::DroppingServer() : m_state(std::make_unique<State>()) {
+RawReplyServer::RawReplyServer(std::string reply, Ending ending) : m_state(std::make_unique<State>()) {
+    m_state->reply = std::move(reply);
+    m_state->ending = ending;
     m_state->socketFd = boundLoopbackSocket(m_port);
     if (m_state->socketFd < 0 || ::listen(m_state->socketFd, 8) != 0) {
         throw std::runtime_error("no loopback port");
@@ -184,6 +190,7 @@ DroppingServer::DroppingServer() : m_state(std::make_unique<State>()) {
             if (connection < 0) {
                 continue;
             }
+            ++state->connectionCount;
             // Read the request first: closing with unread data would reset the connection
             // instead of ending it. A client that never sends must not keep the destructor
             // waiting, so the read gives up once the server stops.
@@ -204,14 +211,37 @@ DroppingServer::DroppingServer() : m_state(std::make_unique<State>()) {
                 }
                 request.append(buffer, static_cast<size_t>(count));
             }
+            if (!state->reply.empty()) {
+                ::send(connection, state->reply.data(), state->reply.size(), MSG_NOSIGNAL);
+            }
+            switch (state->ending) {
+                case Ending::Close:
+                    ::close(connection);
+                    break;
+                case Ending::Reset: {
+                    linger abort{1, 0};  // closing with a zero linger time sends a reset
+                    ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+                    ::close(connection);
+                    break;
+                }
+                case Ending::Hold:
+                    state->heldConnections.push_back(connection);
+                    break;
+            }
+        }
+        for (int connection : state->heldConnections) {
             ::close(connection);
         }
     });
 }
 
-DroppingServer::~DroppingServer() {
+RawReplyServer::~RawReplyServer() {
     m_state->stopping = true;
     ::shutdown(m_state->socketFd, SHUT_RDWR);  // wakes the accept
     m_state->thread.join();
     ::close(m_state->socketFd);
+}
+
+size_t RawReplyServer::connectionCount() const {
+    return m_state->connectionCount;
 }

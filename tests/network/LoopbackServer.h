@@ -50,14 +50,21 @@ private:
 // A loopback port that nothing listens on: connecting is refused at once.
 int closedLoopbackPort();
 
-// Accepts connections on a loopback port and closes them without a word.
-class DroppingServer {
+// Accepts connections on a loopback port, reads each request, writes the same raw bytes (none
+// by default) and then ends the connection: closed, reset, or held open until the server goes.
+class RawReplyServer {
 public:
-    DroppingServer();
-    ~DroppingServer();
-    DroppingServer(const DroppingServer&) = delete;
-    DroppingServer& operator=(const DroppingServer&) = delete;
+    enum class Ending { Close, Reset, Hold };
+
+    explicit RawReplyServer(std::string reply = std::string(), Ending ending = Ending::Close);
+    ~RawReplyServer();
+    RawReplyServer(const RawReplyServer&) = delete;
+    RawReplyServer& operator=(const RawReplyServer&) = delete;
     int port() const { return m_port; }
+    std::string url(const std::string& pathAndQuery) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + pathAndQuery;
+    }
+    size_t connectionCount() const;
 
 private:
     struct State;

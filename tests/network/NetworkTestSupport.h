@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "framework/ApiBaseTaskHelper.h"
 #include "framework/FHttpClient.h"
+#include "framework/FUtils.h"
 #include "framework/TaskDataCache.h"
 #include "host/FDeviceInfo.h"
 #include "tests/support/ScratchDirectory.h"
@@ -36,6 +37,7 @@ protected:
         TaskDataCache::ClearCache();
         TaskDataCache::SetClock(nullptr);
         ApiBaseTaskHelper::s_bShowLog = false;
+        TaskDataCache::s_bShowLog = false;
         FHttpClient::getInstance()->lazyFinalize();
         engine::Director::getInstance()->reset();
         engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
@@ -49,6 +51,7 @@ protected:
         engine::setLogSink(nullptr);
         TaskDataCache::SetClock(nullptr);
         ApiBaseTaskHelper::s_bShowLog = false;
+        TaskDataCache::s_bShowLog = false;
         engine::FileUtils::getInstance()->setWritablePathForTesting("");
     }
 
@@ -122,6 +125,26 @@ public:
 // A 2 x 2 PNG picture, all transparent.
 inline std::string tinyPng() {
     return testsupport::paintedPngBytes(2, 2, [](int, int) { return engine::Color4B(0, 0, 0, 0); });
+}
+
+// A request key as the operations make them (the MD5 digest in hexadecimal) from a readable name;
+// the cache keeps nothing under any other kind of name.
+inline std::string cacheKey(const std::string& name) {
+    return FUtils::Codec::md5(name);
+}
+
+// Raw bytes of an HTTP answer: the status line, a declared body length and the body bytes that
+// are actually sent (fewer than declared for an answer cut short).
+inline std::string rawHttpAnswer(const std::string& statusLine, const std::string& body,
+                                 size_t declaredLength) {
+    return statusLine +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(declaredLength) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// An answer that redirects to its own path, for ever.
+inline std::string rawRedirectToItself() {
+    return "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
 inline std::string readWholeFile(const std::string& path) {

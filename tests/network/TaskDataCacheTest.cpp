@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "NetworkTestSupport.h"
+#include "framework/FBaseApp.h"
 #include "framework/TaskDataCache.h"
 
 namespace {
@@ -17,138 +18,147 @@ protected:
         TaskDataCache::SetClock([this] { return m_now; });
     }
 
-    std::string bodyPath(const std::string& name) const { return writablePath() + "data/" + name; }
+    // Index names and paths of the entries of readable names (their keys are MD5 digests).
+    static std::string entry(const std::string& name) { return "data/" + cacheKey(name); }
+    std::string bodyPath(const std::string& name) const { return writablePath() + entry(name); }
     std::string infoPath() const { return writablePath() + "data/cache"; }
+    static bool store(const std::string& name, const std::string& body, unsigned minutes = 1920) {
+        return TaskDataCache::StoreResponse("data", cacheKey(name), body, minutes);
+    }
     void writeFile(const std::string& path, const std::string& contents) const {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(path, contents));
     }
-    bool fresh(const std::string& key) {
+    bool fresh(const std::string& name) {
         std::string out;
-        return TaskDataCache::InquireRequest("data", key, out);
+        return TaskDataCache::InquireRequest("data", cacheKey(name), out);
     }
+    // One info member: "data/<key of name>":{"build":...,"expired":...}
+    static std::string infoMember(const std::string& name, std::time_t build, std::time_t expired) {
+        return "\"" + entry(name) + "\":{\"build\":" + std::to_string(build) +
+               ",\"expired\":" + std::to_string(expired) + "}";
+    }
+    static void step(float seconds) { engine::Director::getInstance()->step(seconds); }
 
     std::time_t m_now = kBuild;
 };
 
 TEST_F(TaskDataCacheTest, EntryIsFreshUntilItsExpirySecond) {
-    ASSERT_TRUE(TaskDataCache::StoreResponse("data", "albums", "{\"a\":1}", 1920));
+    ASSERT_TRUE(store("albums", "{\"a\":1}", 1920));
     const std::time_t expiry = kBuild + 115200;
-    EXPECT_EQ(TaskDataCache::GetCacheInfo()["data/albums"]["expired"].asInt64(), expiry);
+    EXPECT_EQ(TaskDataCache::GetCacheInfo()[entry("albums")]["expired"].asInt64(), expiry);
 
     m_now = expiry - 1;
     std::string out;
-    EXPECT_TRUE(TaskDataCache::InquireRequest("data", "albums", out));
+    EXPECT_TRUE(TaskDataCache::InquireRequest("data", cacheKey("albums"), out));
     EXPECT_EQ(out, "{\"a\":1}");
 
     m_now = expiry;
-    EXPECT_FALSE(TaskDataCache::InquireRequest("data", "albums", out));
+    EXPECT_FALSE(TaskDataCache::InquireRequest("data", cacheKey("albums"), out));
     EXPECT_FALSE(std::filesystem::exists(bodyPath("albums")));
-    EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember("data/albums"));
+    EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember(entry("albums")));
+    TaskDataCache::flush();
     EXPECT_EQ(readWholeFile(infoPath()), "{\"APP_VERSION\":\"1.0.0\"}\n");
 }
 
 TEST_F(TaskDataCacheTest, InfoFileIsTheCompactWriterForm) {
-    ASSERT_TRUE(TaskDataCache::StoreResponse("data", "k1", "one", 10));
+    ASSERT_TRUE(store("a", "one", 10));
     m_now = kBuild + 5;
-    ASSERT_TRUE(TaskDataCache::StoreResponse("data", "k2", "two", 1));
-    EXPECT_EQ(readWholeFile(infoPath()),
-              "{\"APP_VERSION\":\"1.0.0\",\"data/k1\":{\"build\":1700000000,\"expired\":1700000600},"
-              "\"data/k2\":{\"build\":1700000005,\"expired\":1700000065}}\n");
-    // Written beside the info file and renamed over it: nothing else is left in the folder.
+    ASSERT_TRUE(store("b", "two", 1));
+    TaskDataCache::flush();
+    EXPECT_EQ(readWholeFile(infoPath()), "{\"APP_VERSION\":\"1.0.0\"," +
+                                             infoMember("a", kBuild, kBuild + 600) + "," +
+                                             infoMember("b", kBuild + 5, kBuild + 65) + "}\n");
+    // Bodies and info are written beside and renamed: nothing else is left in the folder.
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(writablePath() + "data")) {
-        names.push_back(entry.path().filename().string());
+    for (const auto& file : std::filesystem::directory_iterator(writablePath() + "data")) {
+        names.push_back(file.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"cache", "k1", "k2"}));
+    EXPECT_EQ(names, (std::vector<std::string>{cacheKey("a"), cacheKey("b"), "cache"}));
 }
 
 TEST_F(TaskDataCacheTest, EmptyBodyLeavesAnEmptyFileAndNoEntry) {
-    ASSERT_TRUE(TaskDataCache::StoreResponse("data", "empty", "", 1920));
+    ASSERT_TRUE(store("empty", "", 1920));
     EXPECT_TRUE(std::filesystem::exists(bodyPath("empty")));
     EXPECT_EQ(std::filesystem::file_size(bodyPath("empty")), 0u);
-    EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember("data/empty"));
+    EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember(entry("empty")));
     EXPECT_FALSE(fresh("empty"));
 }
 
 TEST_F(TaskDataCacheTest, BodyWithANulByteIsStoredWhole) {
     const std::string body("{\"a\":\"x\0y\"}", 11);
-    ASSERT_TRUE(TaskDataCache::StoreResponse("data", "nul", body, 1920));
+    ASSERT_TRUE(store("nul", body, 1920));
     std::string out;
-    ASSERT_TRUE(TaskDataCache::InquireRequest("data", "nul", out));
+    ASSERT_TRUE(TaskDataCache::InquireRequest("data", cacheKey("nul"), out));
     EXPECT_EQ(out, body);
 }
 
 TEST_F(TaskDataCacheTest, MissingOrEmptyBodyFileIsNotFound) {
-    ASSERT_TRUE(TaskDataCache::StoreResponse("data", "deleted", "x", 1920));
-    ASSERT_TRUE(TaskDataCache::StoreResponse("data", "emptied", "x", 1920));
+    ASSERT_TRUE(store("deleted", "x", 1920));
+    ASSERT_TRUE(store("emptied", "x", 1920));
     std::filesystem::remove(bodyPath("deleted"));
     writeFile(bodyPath("emptied"), "");
-    ApiBaseTaskHelper::s_bShowLog = true;
+    TaskDataCache::s_bShowLog = true;  // the cache's own switch, whatever the API framework's says
     EXPECT_FALSE(fresh("deleted"));
     EXPECT_FALSE(fresh("emptied"));
-    EXPECT_TRUE(logContains("not found cache(data/deleted)"));
-    EXPECT_TRUE(logContains("not found cache(data/emptied)"));
-    EXPECT_FALSE(fresh(""));
+    EXPECT_TRUE(logContains("not found cache(" + entry("deleted") + ")"));
+    EXPECT_TRUE(logContains("not found cache(" + entry("emptied") + ")"));
+    std::string out;
+    EXPECT_FALSE(TaskDataCache::InquireRequest("data", "", out));
     EXPECT_FALSE(fresh("never-stored"));
 }
 
 TEST_F(TaskDataCacheTest, RemoveCacheFileDropsFileAndEntry) {
-    ASSERT_TRUE(TaskDataCache::StoreResponse("data", "k", "x", 1920));
+    ASSERT_TRUE(store("k", "x", 1920));
     EXPECT_FALSE(TaskDataCache::RemoveCacheFile("data", ""));
-    EXPECT_TRUE(TaskDataCache::RemoveCacheFile("data", "k"));
+    EXPECT_TRUE(TaskDataCache::RemoveCacheFile("data", cacheKey("k")));
     EXPECT_FALSE(std::filesystem::exists(bodyPath("k")));
-    EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember("data/k"));
-    EXPECT_TRUE(TaskDataCache::RemoveCacheFile("data", "k"));  // a missing file is no error
+    EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember(entry("k")));
+    EXPECT_TRUE(TaskDataCache::RemoveCacheFile("data", cacheKey("k")));  // a missing file is no error
     EXPECT_TRUE(logContains("RemoveCacheFile: " + bodyPath("k")));
 }
 
 TEST_F(TaskDataCacheTest, NewApplicationVersionWipesEverythingAtStart) {
-    ASSERT_TRUE(TaskDataCache::StoreResponse("data", "k1", "one", 1920));
-    ASSERT_TRUE(TaskDataCache::StoreResponse("data", "k2", "two", 1920));
-    TaskDataCache::ClearCache();  // a new process: nothing in memory yet
-    writeFile(infoPath(),
-              "{\"APP_VERSION\":\"0.9\",\"data/k1\":{\"build\":1700000000,\"expired\":1800000000},"
-              "\"data/k2\":{\"build\":1700000000,\"expired\":1800000000}}\n");
-    writeFile(bodyPath("k1"), "one");
-    writeFile(bodyPath("k2"), "two");
+    writeFile(infoPath(), "{\"APP_VERSION\":\"0.9\"," + infoMember("a", kBuild, 1800000000) + "," +
+                              infoMember("b", kBuild, 1800000000) + "}\n");
+    writeFile(bodyPath("a"), "one");
+    writeFile(bodyPath("b"), "two");
 
     TaskDataCache::LoadCacheInfo();
-    EXPECT_FALSE(std::filesystem::exists(bodyPath("k1")));
-    EXPECT_FALSE(std::filesystem::exists(bodyPath("k2")));
+    EXPECT_FALSE(std::filesystem::exists(bodyPath("a")));
+    EXPECT_FALSE(std::filesystem::exists(bodyPath("b")));
     EXPECT_FALSE(std::filesystem::exists(infoPath()));
     EXPECT_EQ(TaskDataCache::GetCacheInfo().size(), 0u);
-    EXPECT_FALSE(fresh("k1"));
+    EXPECT_FALSE(fresh("a"));
 }
 
 TEST_F(TaskDataCacheTest, SameVersionDropsOnlyStaleEntries) {
-    writeFile(infoPath(),
-              "{\"APP_VERSION\":\"1.0.0\",\"data/fresh\":{\"build\":1,\"expired\":1700000001},"
-              "\"data/stale\":{\"build\":1,\"expired\":1700000000},"
-              "\"data/stale-gone\":{\"build\":1,\"expired\":1600000000},"
-              "\"data/odd\":5}\n");
+    writeFile(infoPath(), "{\"APP_VERSION\":\"1.0.0\"," + infoMember("fresh", 1, 1700000001) + "," +
+                              infoMember("stale", 1, 1700000000) + "," +
+                              infoMember("stale-gone", 1, 1600000000) + ",\"" + entry("odd") + "\":5}\n");
     writeFile(bodyPath("fresh"), "f");
     writeFile(bodyPath("stale"), "s");
     TaskDataCache::LoadCacheInfo();
 
     const Json::Value& info = TaskDataCache::GetCacheInfo();
-    EXPECT_TRUE(info.isMember("data/fresh"));
+    EXPECT_TRUE(info.isMember(entry("fresh")));
     EXPECT_TRUE(std::filesystem::exists(bodyPath("fresh")));
-    EXPECT_FALSE(info.isMember("data/stale"));
+    EXPECT_FALSE(info.isMember(entry("stale")));
     EXPECT_FALSE(std::filesystem::exists(bodyPath("stale")));
-    EXPECT_TRUE(info.isMember("data/stale-gone"));  // its file was gone already: kept for the stale hit
-    EXPECT_FALSE(info.isMember("data/odd"));
+    EXPECT_TRUE(info.isMember(entry("stale-gone")));  // its file was gone already: kept for the stale hit
+    EXPECT_FALSE(info.isMember(entry("odd")));
     EXPECT_TRUE(logContains("ClearExpiredCache: " + bodyPath("stale")));
-    EXPECT_EQ(readWholeFile(infoPath()),
-              "{\"APP_VERSION\":\"1.0.0\",\"data/fresh\":{\"build\":1,\"expired\":1700000001},"
-              "\"data/stale-gone\":{\"build\":1,\"expired\":1600000000}}\n");
+    TaskDataCache::flush();
+    EXPECT_EQ(readWholeFile(infoPath()), "{\"APP_VERSION\":\"1.0.0\"," + infoMember("fresh", 1, 1700000001) +
+                                             "," + infoMember("stale-gone", 1, 1600000000) + "}\n");
 }
 
 TEST_F(TaskDataCacheTest, InfoWithOnlyTheVersionIsLeftAlone) {
     const std::string text = "{\"APP_VERSION\":\"1.0.0\"}";  // no line feed: a rewrite would add one
     writeFile(infoPath(), text);
     TaskDataCache::LoadCacheInfo();
+    TaskDataCache::flush();
     EXPECT_EQ(readWholeFile(infoPath()), text);
     EXPECT_EQ(TaskDataCache::GetCacheInfo().size(), 1u);
 }
@@ -169,8 +179,8 @@ TEST_F(TaskDataCacheTest, DamagedInfoFilesNeverCrashOrReachOutsideTheCache) {
         {"names leaving the folder (stale)",
          "{\"APP_VERSION\":\"1.0.0\",\"../outside.txt\":{\"expired\":1},\"data/../"
          "home.txt\":{\"expired\":\"x\"}}"},
-        {"numbers of every kind",
-         "{\"APP_VERSION\":\"1.0.0\",\"data/a\":{\"expired\":1e300},\"data/b\":{\"expired\":-1}}"},
+        {"numbers of every kind", "{\"APP_VERSION\":\"1.0.0\",\"" + entry("a") + "\":{\"expired\":1e300},\"" +
+                                      entry("b") + "\":{\"expired\":-1}}"},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,8 +192,147 @@ TEST_F(TaskDataCacheTest, DamagedInfoFilesNeverCrashOrReachOutsideTheCache) {
         EXPECT_TRUE(TaskDataCache::GetCacheInfo().isObject());
         EXPECT_TRUE(std::filesystem::exists(outside));
         EXPECT_TRUE(std::filesystem::exists(home));
-        EXPECT_TRUE(TaskDataCache::StoreResponse("data", "after", "x", 1));  // still usable
+        EXPECT_TRUE(store("after", "x", 1));  // still usable
     }
+}
+
+// The writable directory also holds the settings store (sign-in state) and the keystore key; an
+// info file may name them, or other files of the cache folder, but the cache deletes only its
+// own entry files and drops every other name from its index.
+TEST_F(TaskDataCacheTest, InfoNamingOtherFilesDropsTheNamesAndKeepsTheFiles) {
+    const std::string picture = "data/" + cacheKey("cover") + ".png";
+    const std::vector<std::string> others = {"UserDefault.sqlite",
+                                             "keystore.key",
+                                             "data/notes",
+                                             "data/" + cacheKey("x") + "x",
+                                             "data/" + cacheKey("y") + ".tar.gz",
+                                             "data/" + cacheKey("z").substr(1)};
+    struct VersionCase {
+        const char* name;
+        const char* version;
+    };
+    const VersionCase versions[] = {{"another version", "0.9"}, {"this version, past expiry", "1.0.0"}};
+    for (const VersionCase& c : versions) {
+        SCOPED_TRACE(c.name);
+        TaskDataCache::ClearCache();
+        std::string text = std::string("{\"APP_VERSION\":\"") + c.version + "\"";
+        for (const std::string& name : others) {
+            writeFile(writablePath() + name, "keep");
+            text += ",\"" + name + "\":{\"build\":1,\"expired\":5}";
+        }
+        text += ",\"" + picture + "\":{\"build\":1,\"expired\":5}";
+        // A NUL byte after the digits: the name must be dropped whole, not up to the NUL.
+        text +=
+            std::string(",\"data/") + std::string(32, 'a') + std::string("\0x", 2) + "\":{\"expired\":5}}";
+        writeFile(writablePath() + picture, "png");
+        writeFile(infoPath(), text);
+
+        TaskDataCache::LoadCacheInfo();
+        for (const std::string& name : others) {
+            EXPECT_EQ(readWholeFile(writablePath() + name), "keep") << name;
+            EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember(name)) << name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(writablePath() + picture));  // a picture entry expires
+        TaskDataCache::flush();
+        const std::string written = readWholeFile(infoPath());
+        EXPECT_EQ(TaskDataCache::GetCacheInfo().size(), c.version == std::string("1.0.0") ? 1u : 0u);
+        EXPECT_EQ(written.find("sqlite"), std::string::npos);
+        EXPECT_EQ(written.find(std::string(32, 'a')), std::string::npos);
+    }
+}
+
+TEST_F(TaskDataCacheTest, KeysThatAreNoDigestAreRefused) {
+    struct KeyCase {
+        const char* name;
+        std::string folder;
+        std::string key;
+    };
+    const KeyCase cases[] = {
+        {"leaving the folder", "data", "../escape"},
+        {"a plain name", "data", "UserDefault.sqlite"},
+        {"a digest in another folder", "other", cacheKey("k")},
+        {"a digest cut short", "data", cacheKey("k").substr(1)},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        EXPECT_FALSE(TaskDataCache::StoreResponse(c.folder, c.key, "x", 10));
+        EXPECT_TRUE(logContains("StoreResponseFail("));
+        EXPECT_EQ(TaskDataCache::GetCacheInfo().size(), 0u);
+        EXPECT_FALSE(std::filesystem::exists(writablePath() + c.folder + "/" + c.key));
+    }
+    EXPECT_FALSE(std::filesystem::exists(writablePath() + "escape"));
+    writeFile(writablePath() + "UserDefault.sqlite", "keep");
+    EXPECT_TRUE(TaskDataCache::RemoveCacheFile("data", "../UserDefault.sqlite"));
+    EXPECT_EQ(readWholeFile(writablePath() + "UserDefault.sqlite"), "keep");
+}
+
+TEST_F(TaskDataCacheTest, StoresReachTheInfoFileOnceASecond) {
+    runNewScene();
+    ASSERT_TRUE(store("a", "one"));
+    EXPECT_TRUE(fresh("a"));                            // in memory at once
+    EXPECT_FALSE(std::filesystem::exists(infoPath()));  // the file waits
+    EXPECT_EQ(readWholeFile(bodyPath("a")), "one");     // the body does not
+    step(0.9f);
+    EXPECT_FALSE(std::filesystem::exists(infoPath()));
+    step(0.1f);
+    ASSERT_TRUE(std::filesystem::exists(infoPath()));
+    EXPECT_NE(readWholeFile(infoPath()).find(entry("a")), std::string::npos);
+
+    // A burst of stores is one write, a second after the first of them.
+    const auto written = std::filesystem::last_write_time(infoPath());
+    step(0.5f);
+    ASSERT_TRUE(store("b", "two"));
+    step(0.5f);
+    ASSERT_TRUE(store("c", "three"));
+    step(0.4f);
+    EXPECT_EQ(readWholeFile(infoPath()).find(entry("b")), std::string::npos);
+    EXPECT_EQ(std::filesystem::last_write_time(infoPath()), written);
+    step(0.1f);
+    const std::string text = readWholeFile(infoPath());
+    EXPECT_NE(text.find(entry("b")), std::string::npos);
+    EXPECT_NE(text.find(entry("c")), std::string::npos);
+    step(5);
+    EXPECT_EQ(readWholeFile(infoPath()), text);  // nothing changed, nothing written
+}
+
+class CacheFlushingApp : public FBaseApp {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+};
+
+TEST_F(TaskDataCacheTest, BackgroundAndEndOfTheApplicationWriteTheInfoAtOnce) {
+    auto app = std::make_unique<CacheFlushingApp>();
+    ASSERT_TRUE(store("a", "one"));
+    app->applicationDidEnterBackground();
+    EXPECT_NE(readWholeFile(infoPath()).find(entry("a")), std::string::npos);
+    ASSERT_TRUE(store("b", "two"));
+    app.reset();
+    EXPECT_NE(readWholeFile(infoPath()).find(entry("b")), std::string::npos);
+}
+
+// A crash between a store and the next write of the info file: the body is on disk, its line is
+// not. The next start serves what the file names, and removes the bodies it does not name, with
+// the leftovers of a write cut short; other files of the folder stay.
+TEST_F(TaskDataCacheTest, LostInfoLinesCostARefetchAndTheirBodiesGoAtTheNextStart) {
+    ASSERT_TRUE(store("kept", "one"));
+    TaskDataCache::flush();
+    ASSERT_TRUE(store("lost", "two"));
+    const std::string lostPicture = writablePath() + "data/" + cacheKey("cover") + ".jpg";
+    const std::string leftover = bodyPath("cut") + ".tmp4242";
+    const std::string notes = writablePath() + "data/notes";
+    writeFile(lostPicture, "jpg");
+    writeFile(leftover, "half");
+    writeFile(notes, "keep");
+
+    TaskDataCache::LoadCacheInfo();  // the next start reads the file written before the crash
+    EXPECT_TRUE(fresh("kept"));
+    EXPECT_FALSE(fresh("lost"));
+    EXPECT_FALSE(std::filesystem::exists(bodyPath("lost")));
+    EXPECT_FALSE(std::filesystem::exists(lostPicture));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(readWholeFile(notes), "keep");
+    EXPECT_EQ(readWholeFile(bodyPath("kept")), "one");
 }
 
 TEST_F(TaskDataCacheTest, FilePathsAndFolders) {
@@ -199,12 +348,6 @@ TEST_F(TaskDataCacheTest, FilePathsAndFolders) {
         std::filesystem::status(writablePath() + "pictures").permissions() & std::filesystem::perms::all,
         std::filesystem::perms(0755 & ~mask));
     EXPECT_FALSE(TaskDataCache::ExistFilePath(writablePath() + "pictures/p"));
-}
-
-TEST_F(TaskDataCacheTest, KeysThatWouldLeaveTheFolderAreRefused) {
-    EXPECT_FALSE(TaskDataCache::StoreResponse("data", "../escape", "x", 10));
-    EXPECT_FALSE(std::filesystem::exists(writablePath() + "escape"));
-    EXPECT_TRUE(logContains("StoreResponseFail("));
 }
 
 }  // namespace

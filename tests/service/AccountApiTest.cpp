@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 
 #include "AnswerShape.h"
@@ -296,6 +297,45 @@ TEST(AccountStoreTest, SessionsOfADataDirectoryFromBeforeIdleLimitsStayAndThenAg
     EXPECT_TRUE(reopened.accounts().session(cuid));
     clock.now += (AccountStore::kDefaultSessionIdleSeconds + 1) * 1000;
     EXPECT_FALSE(reopened.accounts().session(cuid));
+}
+
+// session() looks the session up, reads the clock, then writes when the session is due to be marked
+// as used or has expired. This clock has another connection sign in when it is read, so that the
+// data has moved on between that look-up and that write, as it does under requests served side by
+// side.
+TEST(AccountStoreTest, ASessionIsMarkedUsedOrEndedAfterAnotherConnectionWroteSinceItsLookUp) {
+    TestDataDirectory directory;
+    ManualClock time;
+    std::unique_ptr<ServiceData> other;
+    bool otherWritesNow = false;
+    Clock clock = [&] {
+        if (otherWritesNow) {
+            otherWritesNow = false;
+            other->accounts().signInAsGuest("356938035643808", kKnownUserAgent);
+        }
+        return time.now.load();
+    };
+    ServiceData data(directory.path(), 1, clock);
+    other = data.openAnother();
+    auto stored = [&](const std::string& cuid) {
+        SqliteStatement count = data.database().prepare("SELECT COUNT(*) FROM sessions WHERE cuid = ?1");
+        count.bind(1, cuid).step();
+        return count.integer(0) == 1;
+    };
+    const int64_t kHour = 3600;
+    const int64_t kLimit = AccountStore::kDefaultSessionIdleSeconds;
+    for (int64_t idle : {2 * kHour, kLimit + 1}) {
+        const bool fresh = idle <= kLimit;
+        std::string cuid = data.accounts().signInAsGuest("356938035643809", kKnownUserAgent).session->cuid;
+        time.now += idle * 1000;
+        otherWritesNow = true;
+        EXPECT_EQ(fresh, data.accounts().session(cuid).has_value()) << "idle " << idle;
+        EXPECT_FALSE(otherWritesNow) << "idle " << idle;
+        EXPECT_EQ(fresh, stored(cuid)) << "an expired session is deleted; idle " << idle;
+        // The use was written: the idle time counts from it, not from the sign-in.
+        time.now += (kLimit - kHour) * 1000;
+        EXPECT_EQ(fresh, data.accounts().session(cuid).has_value()) << "idle " << idle;
+    }
 }
 
 }  // namespace
