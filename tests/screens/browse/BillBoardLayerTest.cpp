@@ -369,6 +369,26 @@ TEST_F(BillBoardLayerTest, NothingPlaysWithoutRowsOrForATouchFromTheTitleBar) {
     EXPECT_TRUE(playedAddresses().empty());
 }
 
+// A row dragged half under the list's top edge is clipped there: a tap on the header where its
+// add button would be presses nothing, while the button still works where it shows.
+TEST_F(BillBoardLayerTest, ARowClippedAtTheListsEdgeTakesNoPressWhereItIsHidden) {
+    showCharts();
+    engine::TableView* table = charts->tableView();
+    table->setContentOffset(table->getContentOffset() + engine::Point(0, 50), false);
+    runFrames(1);
+    const engine::Point hidden = rowButtonCentre(0, 0);
+    ASSERT_GT(hidden.y, 790);  // above the list's view, under the header
+    tap(hidden);
+    runFrames(2);
+    EXPECT_FALSE(signInBox->isVisible());
+
+    table->setContentOffset(table->getContentOffset() - engine::Point(0, 50), false);
+    runFrames(1);
+    tap(rowButtonCentre(0, 0));
+    runFrames(2);
+    EXPECT_TRUE(signInBox->isVisible());
+}
+
 TEST_F(BillBoardLayerTest, ASignedInUserAddsTheWholeChartToANewPlaylist) {
     signInAsDemoUser();
     showCharts();
