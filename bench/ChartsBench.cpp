@@ -21,6 +21,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FHttpClient.h"
@@ -117,16 +118,16 @@ BillBoardLayer* chartsWithList(World& world) {
     return charts;
 }
 
-bool onScreen(const engine::Node* node) {
-    const Point at = node->convertToWorldSpace(Point());
-    return at.x > -200 && at.x < kFrameWidth && at.y > -200 && at.y < kFrameHeight;
-}
-
-// Copies every visible sprite, label and coloured layer under `node` into `floor`, at its world
-// position, with nothing else around it.
-void copyDrawables(const engine::Node* node, engine::Node* floor) {
+// Copies every visible sprite, label and coloured layer under `node` that the frame shows (on
+// the screen, and inside its scroll view's view) into `floor`, at its world position.
+void copyDrawables(const engine::Node* node, engine::Node* floor, engine::Rect shown) {
     if (!node->isVisible()) {
         return;
+    }
+    if (const auto* scroll = dynamic_cast<const engine::ScrollView*>(node)) {
+        const Point origin = scroll->convertToWorldSpace(Point());
+        const Size& view = scroll->getViewSize();
+        shown = engine::Rect(origin.x, origin.y, view.width, view.height);
     }
     engine::Node* copy = nullptr;
     if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node); sprite && sprite->getTexture()) {
@@ -137,17 +138,18 @@ void copyDrawables(const engine::Node* node, engine::Node* floor) {
         copy = engine::LayerColor::create(engine::Color4B(0x1C, 0x22, 0x30, 255),
                                           layer->getContentSize().width, layer->getContentSize().height);
     }
-    if (copy && onScreen(node)) {
+    const Size& size = node->getContentSize();
+    const Point anchor(node->getAnchorPoint().x * size.width, node->getAnchorPoint().y * size.height);
+    const Point at = node->convertToWorldSpace(anchor);
+    if (copy && shown.containsPoint(at)) {
         copy->setAnchorPoint(node->getAnchorPoint());
         copy->setScaleX(node->getScaleX());
         copy->setScaleY(node->getScaleY());
-        const Size& size = node->getContentSize();
-        const Point anchor(node->getAnchorPoint().x * size.width, node->getAnchorPoint().y * size.height);
-        copy->setPosition(node->convertToWorldSpace(anchor));
+        copy->setPosition(at);
         floor->addChild(copy);
     }
     for (const engine::Node* child : node->getChildren()) {
-        copyDrawables(child, floor);
+        copyDrawables(child, floor, shown);
     }
 }
 
@@ -189,7 +191,7 @@ void BM_PlainDrawables(benchmark::State& state) {
     {
         World world;
         BillBoardLayer* charts = chartsWithList(world);
-        copyDrawables(charts, floor);
+        copyDrawables(charts, floor, engine::Rect(0, 0, kFrameWidth, kFrameHeight));
         copies = floor->getChildrenCount();
         floor->retain();
     }

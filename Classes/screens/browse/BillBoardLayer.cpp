@@ -80,34 +80,22 @@ void scaleForDevice(engine::Node* node) {
     node->setScaleY(node->getScaleY() * factor.y);
 }
 
-// A button whose picture sits centred in a touch target of at least 80 x 80.
-engine::MenuItemSprite* makeButton(const char* picture, const engine::Handler<engine::Ref*>& onPress) {
-    auto makeFace = [picture] {
-        engine::Node* face = engine::Node::create();
-        face->setContentSize(engine::Size(kTouchTarget, kTouchTarget));
-        if (engine::Sprite* sprite = engine::Sprite::create(picture)) {
-            sprite->setPosition(kTouchTarget / 2, kTouchTarget / 2);
-            scaleForDevice(sprite);
-            face->addChild(sprite);
-        } else {
-            engine::log("BillBoardLayer: cannot load the picture %s", picture);
-        }
-        return face;
-    };
-    return engine::MenuItemSprite::create(makeFace(), makeFace(), onPress);
+engine::Texture2D* picture(const char* name) {
+    return engine::TextureCache::getInstance()->addImage(name);  // logs a picture it cannot load
 }
 
-// A toggle state: the picture centred in a 70 x 70 item.
-engine::MenuItem* makeToggleState(const char* picture) {
-    engine::MenuItemSprite* item = makeButton(picture, {});
-    item->setContentSize(engine::Size(kToggleSize, kToggleSize));
-    for (engine::Node* face : {item->getNormalImage(), item->getSelectedImage()}) {
-        face->setContentSize(engine::Size(kToggleSize, kToggleSize));
-        for (engine::Node* sprite : face->getChildren()) {
-            sprite->setPosition(kToggleSize / 2, kToggleSize / 2);
-        }
+// A button whose picture sits centred in a square touch target; one face serves both states.
+engine::MenuItemSprite* makeButton(engine::Texture2D* picture, float target,
+                                   const engine::Handler<engine::Ref*>& onPress) {
+    engine::Node* face = engine::Node::create();
+    face->setContentSize(engine::Size(target, target));
+    if (picture) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(picture);
+        sprite->setPosition(target / 2, target / 2);
+        scaleForDevice(sprite);
+        face->addChild(sprite);
     }
-    return item;
+    return engine::MenuItemSprite::create(face, face, onPress);
 }
 
 AlbumSongData songOf(const BillingBoardData& row) {
@@ -164,7 +152,8 @@ bool BillBoardLayer::init() {
     }
 
     m_pageToggle = engine::MenuItemToggle::create(
-        {makeToggleState("btn-arrow01.png"), makeToggleState("btn-arrow02.png")},
+        {makeButton(picture("btn-arrow01.png"), kToggleSize, {}),
+         makeButton(picture("btn-arrow02.png"), kToggleSize, {})},
         engine::Handler<engine::Ref*>(this, &BillBoardLayer::switchPageCallback));
     m_pageToggle->setPosition(kTogglePosition);
     scaleForDevice(m_pageToggle.get());
@@ -172,31 +161,6 @@ bool BillBoardLayer::init() {
     toggleMenu->setPosition(0, 0);
     addChild(toggleMenu);
 
-    std::vector<engine::MenuItem*> entries;
-    const float fontSize = kChartFontSize * TileStyle::adjust().y;
-    for (int index = 0; index < kChartCount; ++index) {
-        engine::Label* label = engine::Label::create(text(kCharts[index].label), TileStyle::kFont, fontSize);
-        label->setAnchorPoint(engine::Point(0, 0));
-        label->setPosition(kChartLabelPosition);
-        label->setTag(index);
-        engine::Node* face = engine::Node::create();
-        face->setContentSize(
-            engine::Size(kChartItemWidth, label->getContentSize().height + kChartLabelPosition.y));
-        face->addChild(label);
-        if (engine::Sprite* line = engine::Sprite::create("line01.png")) {
-            line->setAnchorPoint(engine::Point(0, 0));
-            face->addChild(line);
-        }
-        auto* entry = engine::MenuItemSprite::create(
-            face, nullptr, engine::Handler<engine::Ref*>(this, &BillBoardLayer::chartCallback));
-        entry->setAnchorPoint(engine::Point(0, 0));
-        entry->setTag(index);
-        entries.push_back(entry);
-    }
-    m_chartMenu = engine::Menu::createWithItems(entries);
-    m_chartMenu->alignItemsVertically(kChartPadding);
-    m_chartMenu->setPosition(kChartMenuPosition);
-    m_languageLayer->addChild(m_chartMenu.get(), 0, kChartMenuTag);
     colourChartLabels(getIndexFromBillboardCode(DataManager::GetSingleton()->getBillBoardCode()));
 
     m_tableView = engine::TableView::create(this, kTableSize);
@@ -217,6 +181,45 @@ bool BillBoardLayer::init() {
     m_chartRequest.setFailureHandler(
         RequestGate::FailureHandler(static_cast<ScreenLayer*>(this), &ScreenLayer::showMessage));
     return true;
+}
+
+void BillBoardLayer::buildChartPage() {
+    std::vector<engine::MenuItem*> entries;
+    engine::Texture2D* separator = picture("line01.png");
+    const float fontSize = kChartFontSize * TileStyle::adjust().y;
+    for (int index = 0; index < kChartCount; ++index) {
+        engine::Label* label = engine::Label::create(text(kCharts[index].label), TileStyle::kFont, fontSize);
+        label->setAnchorPoint(engine::Point(0, 0));
+        label->setPosition(kChartLabelPosition);
+        label->setTag(index);
+        engine::Node* face = engine::Node::create();
+        face->setContentSize(
+            engine::Size(kChartItemWidth, label->getContentSize().height + kChartLabelPosition.y));
+        face->addChild(label);
+        if (separator) {
+            engine::Sprite* line = engine::Sprite::createWithTexture(separator);
+            line->setAnchorPoint(engine::Point(0, 0));
+            face->addChild(line);
+        }
+        auto* entry = engine::MenuItemSprite::create(
+            face, nullptr, engine::Handler<engine::Ref*>(this, &BillBoardLayer::chartCallback));
+        entry->setAnchorPoint(engine::Point(0, 0));
+        entry->setTag(index);
+        entries.push_back(entry);
+    }
+    m_chartMenu = engine::Menu::createWithItems(entries);
+    m_chartMenu->alignItemsVertically(kChartPadding);
+    m_chartMenu->setPosition(kChartMenuPosition);
+    m_languageLayer->addChild(m_chartMenu.get(), 0, kChartMenuTag);
+    colourChartLabels(m_shownChart);
+}
+
+const BillBoardLayer::RowPictures& BillBoardLayer::rowPictures() {
+    if (!m_rowPictures.loaded) {
+        m_rowPictures = {picture("cd-bg11.png"),  picture("cd-shadow03.png"), picture("btn-add01.png"),
+                         picture("btn-play.png"), picture("line02.png"),      true};
+    }
+    return m_rowPictures;
 }
 
 int BillBoardLayer::getIndexFromBillboardCode(const std::string& code) {
@@ -246,8 +249,9 @@ void BillBoardLayer::chartCallback(engine::Ref* sender) {
 
 void BillBoardLayer::colourChartLabels(int index) {
     m_shownChart = index;
-    if (m_bgWord) {
-        m_bgWord->setString(text(kCharts[index].label));
+    const std::string name = text(kCharts[index].label);
+    if (m_bgWord && m_bgWord->getString() != name) {
+        m_bgWord->setString(name);  // lays the label out again
     }
     if (!m_chartMenu) {
         return;
@@ -317,6 +321,9 @@ void BillBoardLayer::switchPageCallback(engine::Ref*) {
         m_languageLayer->getNumberOfRunningActions() > 0) {
         m_pageToggle->setSelectedIndex(1 - state);
         return;
+    }
+    if (!m_chartMenu) {
+        buildChartPage();
     }
     const engine::Point shift(state == 1 ? kPageShift : -kPageShift, 0);
     m_billBoardList->runAction(engine::MoveBy::create(kPageSeconds, shift));
@@ -448,17 +455,20 @@ engine::TableViewCell* BillBoardLayer::tableCellAtIndex(engine::TableView* table
 void BillBoardLayer::fillCell(engine::TableViewCell* cell, unsigned row) {
     const BillingBoardData& song = m_rows[row];
     const engine::Point factor = TileStyle::adjust();
+    const RowPictures& pictures = rowPictures();
 
     DownloadPic* cover =
         engine::create<DownloadPic>(&DownloadPic::initWithAlbum, song.albumId, song.albumCode,
                                     TileStyle::scaled(kCoverSize, kCoverSize), TileStyle::kPlaceholder);
     if (cover) {
-        if (engine::Sprite* frame = engine::Sprite::create("cd-bg11.png")) {
+        if (pictures.frame) {
+            engine::Sprite* frame = engine::Sprite::createWithTexture(pictures.frame.get());
             frame->setPosition(kCoverSize / 2 * factor.x, kCoverSize / 2 * factor.y);
             scaleForDevice(frame);
             cover->addChild(frame, 1);
         }
-        if (engine::Sprite* shadow = engine::Sprite::create("cd-shadow03.png")) {
+        if (pictures.shadow) {
+            engine::Sprite* shadow = engine::Sprite::createWithTexture(pictures.shadow.get());
             shadow->setPosition(kCoverShadowPosition);
             scaleForDevice(shadow);
             cover->addChild(shadow, -1);
@@ -475,12 +485,13 @@ void BillBoardLayer::fillCell(engine::TableViewCell* cell, unsigned row) {
     songLabel->setPosition(songWidth / 2 + kTextLeft, kSongY);
     cell->addChild(songLabel, 0, kRowSong);
 
-    engine::MenuItemSprite* add =
-        makeButton("btn-add01.png", engine::Handler<engine::Ref*>(this, &BillBoardLayer::addCallback));
+    engine::MenuItemSprite* add = makeButton(
+        pictures.add.get(), kTouchTarget, engine::Handler<engine::Ref*>(this, &BillBoardLayer::addCallback));
     add->setTag(static_cast<int>(row));
     add->setPosition(kAddButtonPosition);
     engine::MenuItemSprite* playButton =
-        makeButton("btn-play.png", engine::Handler<engine::Ref*>(this, &BillBoardLayer::playSongCallback));
+        makeButton(pictures.play.get(), kTouchTarget,
+                   engine::Handler<engine::Ref*>(this, &BillBoardLayer::playSongCallback));
     playButton->setTag(static_cast<int>(row));
     playButton->setPosition(songLabel->getPositionX() + songWidth / 2 + kPlayButtonGap, kSongY);
     engine::Menu* menu = engine::Menu::createWithItems({add, playButton});
@@ -502,7 +513,8 @@ void BillBoardLayer::fillCell(engine::TableViewCell* cell, unsigned row) {
     rank->setPosition(kRankPosition);
     cell->addChild(rank, 0, kRowRank);
 
-    if (engine::Sprite* line = engine::Sprite::create("line02.png")) {
+    if (pictures.line) {
+        engine::Sprite* line = engine::Sprite::createWithTexture(pictures.line.get());
         line->setAnchorPoint(engine::Point(0, 0.5f));
         line->setPosition(kLinePosition);
         cell->addChild(line, 0, kRowLine);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -83,6 +84,8 @@ public:
     engine::Node* chartList() const { return m_billBoardList; }
 
 private:
+    // The chart page's entries, made when the page is first shown.
+    void buildChartPage();
     void colourChartLabels(int index);
     void fillCell(engine::TableViewCell* cell, unsigned row);
     // The row of a row button's press, or -1: the press began in the content band and in the
@@ -106,6 +109,18 @@ private:
     engine::RefPtr<engine::Menu> m_chartMenu;             // also a child of the chart page
     engine::RefPtr<engine::TableView> m_tableView;        // also a child of the chart list
     engine::RefPtr<LayerLoading> m_loading;               // also a child of the layer
+
+    // The pictures of every row, looked up once, for the first row.
+    struct RowPictures {
+        engine::RefPtr<engine::Texture2D> frame;
+        engine::RefPtr<engine::Texture2D> shadow;
+        engine::RefPtr<engine::Texture2D> add;
+        engine::RefPtr<engine::Texture2D> play;
+        engine::RefPtr<engine::Texture2D> line;
+        bool loaded = false;
+    };
+    const RowPictures& rowPictures();
+    RowPictures m_rowPictures;
 
     std::vector<BillingBoardData> m_rows;
     int m_shownChart = kDefaultChart;
