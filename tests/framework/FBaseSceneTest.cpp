@@ -362,10 +362,11 @@ TEST_F(FBaseSceneTest, TableChildrenAreParkedOutOfViewAndDirectionDefaultsToHori
 
 TEST_F(FBaseSceneTest, ResetRebuildsFromTheSameDocument) {
     RecordingScreen* screen = show("<box Type=\"LayerColor\"/>");
-    Node* first = screen->getNode("box");
+    // Held, so that the new node cannot be allocated where the old one was.
+    RefPtr<Node> first = screen->getNode("box");
     screen->InitFBase(true);
     EXPECT_EQ(screen->getChildrenCount(), 1u);
-    EXPECT_NE(screen->getNode("box"), first);
+    EXPECT_NE(screen->getNode("box"), first.get());
     screen->InitFBase(false);
     EXPECT_EQ(screen->getChildrenCount(), 2u)
         << "without reset the layout is built again beside the old nodes";

@@ -1,6 +1,5 @@
 #include "screens/browse/BillBoardLayer.h"
 
-#include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scheduler/Actions.h"
