@@ -123,13 +123,14 @@ TEST_F(HostEntryPointsThreadTest, ReceiversMayComeAndGoWhileTheHostReports) {
     int tally = 0;
     engine::RefPtr<VolumeCounter> receiver;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!hostDone && std::chrono::steady_clock::now() < deadline) {
+    // At least one round, so that a receiver stands even when the host finishes before the first.
+    do {
         receiver =
             engine::RefPtr<VolumeCounter>::adopt(new VolumeCounter(&tally, std::this_thread::get_id()));
         getNowVolumeJNI(receiver.get(), &VolumeCounter::onVolume);
         director->step(1.0f / 60);
         std::this_thread::yield();
-    }
+    } while (!hostDone && std::chrono::steady_clock::now() < deadline);
     systemThread.join();
     director->step(1.0f / 60);
     EXPECT_LE(tally, kReports);
