@@ -16,7 +16,8 @@ Json::Value singerList(const SearchPage<SingerRecord>& page, const MediaLinks& l
         item["singercode"] = singer.code;
         item["singername"] = singer.name;
         item["singerid"] = std::to_string(singer.id);
-        item["imagecode"] = links.singerPicture(singer, 150);
+        // The picture the singer-image answer names first, so the client finds what it downloads.
+        item["imagecode"] = links.singerPicture(singer, 180);
         list.append(item);
     }
     return list;

@@ -171,6 +171,10 @@ TEST_F(ServiceWireTest, EveryCatalogueReadAnswersTheMembersItsScreensRead) {
         get(catalogue("?act=SingerImage&csid=" + m_csid + "&SingerImage=&singercode=" + singerCode));
     expectShape(singerPicture, kImageShape, "SingerImage");
     EXPECT_NE(std::string::npos, singerPicture["150X150ARTIST"].asString().find(".jpg"));
+    // A singer tile looks for the file its search answer names and downloads the first picture of
+    // this answer: both must be the one file, or the tile never finds what it downloaded.
+    EXPECT_EQ(singerPicture["180X180TILES"].asString(),
+              search["response"]["singerlist"][0]["imagecode"].asString());
 
     Json::Value videos = get(catalogue("?act=getOnlineMV" + session + "&ua=ap&singerid=&limitcount=100"));
     expectItems(videos["getOnlineMV"], kMusicVideoShape, "getOnlineMV");
