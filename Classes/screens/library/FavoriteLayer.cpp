@@ -51,7 +51,9 @@ constexpr int kConfirmNameFontSize = 28;
 
 // The details panel.
 constexpr float kPanelHeight = 660;
-const engine::Point kPanelMenuPosition(95, 515);
+const engine::Point kPanelMenuPosition(95, 530);           // clear of the song table's top row
+const engine::Color4B kPanelColor(0x12, 0x16, 0x1F, 255);  // hides the column it slides over
+constexpr float kPanelWidth = 560;                         // covers the screen's width once slid
 constexpr int kPanelMenuTouchPriority = -2;
 const engine::Point kDeletePlaylistPosition(250, 460);
 const engine::Size kSongTableSize(FavoriteDetails::kSongTableWidth, 400);
@@ -157,6 +159,7 @@ bool FavoriteDetails::initWithScreen(FavoriteLayer* screen, int touchPriority) {
     setTouchPriority(touchPriority);
     setTouchEnabled(true);
 
+    addChild(engine::LayerColor::create(kPanelColor, kPanelWidth, kPanelHeight), -1);
     if (engine::Sprite* divider = engine::Sprite::create("line03.png")) {
         divider->setScaleY(kPanelHeight / divider->getContentSize().height);
         divider->setAnchorPoint(engine::Point(0, 0));

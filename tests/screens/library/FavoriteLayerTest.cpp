@@ -263,6 +263,19 @@ TEST_F(FavoriteLayerTest, AnswersAfterLeavingChangeNothingAndTheNextVisitReloads
     EXPECT_FALSE(session().getAdjustFavorite());
 }
 
+TEST_F(FavoriteLayerTest, FailedPlaylistInfoStillDrawsTheColumn) {
+    createThroughService("甲");
+    createThroughService("乙");
+    buildContent();
+    setServiceFault("status", "MyPlayList:500");
+    showFavoriteScreen();
+    ASSERT_TRUE(waitForScreen());
+    EXPECT_TRUE(screentest::hasLabelWithText(m_screen->messageBox(), text(Texts::kConnectionFailedPopup)));
+    EXPECT_TRUE(session().getAdjustFavorite());
+    EXPECT_EQ(shownTiles(), servicePlaylists());
+    EXPECT_FALSE(m_mask->isVisible());
+}
+
 // Every request of the screen failing in each way the service fails: the connection message,
 // the mask gone, and a reload on the next visit.
 TEST_F(FavoriteLayerTest, EveryServiceFailureShowsTheConnectionMessage) {
