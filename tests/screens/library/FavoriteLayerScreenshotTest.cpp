@@ -88,6 +88,13 @@ TEST_F(FavoriteLayerScreenshotTest, EveryLookOfTheScreenRenders) {
     engine::EditBox::activeEditBox()->insertText("睡前");
     save("new-playlist.png");
     EXPECT_TRUE(std::filesystem::exists(screenshotDirectory() + "new-playlist.png"));
+
+    m_screen->newListPanel()->keyBackClicked();
+    setServiceFault("status", "MyPlayList:500");
+    selectPlaylistWithoutWaiting(0);
+    ASSERT_TRUE(waitForScreen());
+    ASSERT_NE(m_screen->messageBox(), nullptr);
+    save("connection-failed.png");
 }
 
 }  // namespace
