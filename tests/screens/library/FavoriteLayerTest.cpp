@@ -214,6 +214,20 @@ TEST_F(FavoriteLayerTest, DeletingASongRemovesItFromTheServiceAndLowersTheCount)
     EXPECT_EQ(tileAt(static_cast<unsigned>(index))->getCountLabel()->getString(), "/1");
 }
 
+TEST_F(FavoriteLayerTest, CreatingTheLastPlaylistBelowTheLimitReportsTheLimit) {
+    // The default playlist and seven more: the eighth made on the screen leaves nine of ten.
+    for (int made = 1; made <= 7; ++made) {
+        createThroughService("清單" + std::to_string(made));
+    }
+    openScreen();
+    tapNode(m_screen->addButton());
+    typeIntoActiveBox("第九");
+    ASSERT_TRUE(waitForScreen());
+    EXPECT_EQ(resultMessage(), text(Texts::kPlaylistLimitReached));
+    EXPECT_FALSE(m_screen->newListPanel()->isVisible());
+    EXPECT_EQ(servicePlaylists().size(), 9u);
+}
+
 TEST_F(FavoriteLayerTest, TheNewPlaylistPanelClosesByTouchBackAndLeaving) {
     openScreen();
     tapNode(m_screen->addButton());
