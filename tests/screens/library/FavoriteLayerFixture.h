@@ -1,0 +1,345 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/LayerMultiplex.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "engine/ui/TableViewCell.h"
+#include "framework/FUtils.h"
+#include "framework/widgets/CustomPopUpBox.h"
+#include "host/FDeviceInfo.h"
+#include "screens/library/AddResultMessageLayer.h"
+#include "screens/library/FavoriteLayer.h"
+#include "screens/tiles/DownloadPic.h"
+#include "screens/tiles/FavoriteCell.h"
+#include "support/ScreenFixture.h"
+#include "texts/Texts.h"
+
+inline std::string text(const char* big5) {
+    return FUtils::String::AnsiToUtf8(big5);
+}
+
+struct Playlist {
+    std::string id;
+    std::string name;
+    bool operator<(const Playlist& other) const { return id < other.id; }
+    bool operator==(const Playlist& other) const { return id == other.id && name == other.name; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Playlist& playlist) {
+    return out << playlist.id << ":" << playlist.name;
+}
+
+// The playlist screen as the main scene hosts it: content 5 of a multiplexer, the session's
+// loading mask, sign-in box and add-result card, the demo user signed in against the service.
+class FavoriteLayerFixture : public ScreenFixture {
+protected:
+    static constexpr unsigned kFavoriteContent = 5;
+    static constexpr unsigned kOtherContent = 0;
+
+    struct Reply : engine::Ref {
+        void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
+            outcome = result;
+            json = answer;
+            arrived = true;
+        }
+        bool arrived = false;
+        API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
+        Json::Value json;
+    };
+
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        signInAsDemoUser();
+        DownloadPic::m_iNowDownloadPicCount = 0;
+        m_mask = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), 640, 960);
+        m_mask->setVisible(false);
+        session().setMinPlayerLoadingMask(engine::WeakRef<engine::Node>(m_mask.get()));
+        m_card = engine::RefPtr<AddResultMessageLayer>(
+            engine::create<AddResultMessageLayer>(&AddResultMessageLayer::init));
+        session().setAddMessageLayer(engine::WeakRef<AddResultMessageLayer>(m_card.get()));
+        auto* okItem = engine::MenuItemSprite::create(
+            engine::LayerColor::create(engine::Color4B(255, 90, 110, 255), 232, 80),
+            engine::LayerColor::create(engine::Color4B(217, 67, 79, 255), 232, 80));
+        m_signInBox = engine::RefPtr<CustomPopUpBox>(CustomPopUpBox::createOKBox(
+            engine::Color4B(0, 0, 0, 200),
+            engine::LayerColor::create(engine::Color4B(38, 46, 63, 255), 580, 300),
+            engine::Label::create(text(Texts::kSignInRequired), "Helvetica", 30), okItem,
+            engine::Label::create(text(Texts::kConfirm), "Helvetica", 26)));
+        m_signInBox->setVisible(false);
+        session().setSampleBox(engine::WeakRef<CustomPopUpBox>(m_signInBox.get()));
+    }
+
+    void TearDown() override {
+        session().clearDownloadQueue();
+        m_content = nullptr;
+        m_screen = nullptr;
+        ScreenFixture::TearDown();
+        DownloadPic::m_iNowDownloadPicCount = 0;
+    }
+
+    void signInAsDemoUser() {
+        Json::Value answer = call([&](const ApiTaskHandler& handler) {
+            ApiAuthTaskHelper::GetSingleton()->doLogin(nullptr, handler, "cantora", "demo@cantora.test",
+                                                       "demo1234", "", "", FDeviceInfo::g_strUserAgent,
+                                                       "imei-favorite-test");
+        });
+        const Json::Value& response = answer["response"];
+        ASSERT_EQ(response["status"]["resultcode"].asString(), "0000000");
+        session().setChannelServiceId(std::to_string(response["service"]["csid"].asInt()));
+        session().setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
+        session().setChannelUserId(response["user"]["cuid"].asString());
+        session().setAnonymous(false);
+    }
+
+    template <class Send>
+    Json::Value call(Send send) {
+        auto reply = engine::RefPtr<Reply>::adopt(new Reply());
+        send(ApiTaskHandler(reply.get(), &Reply::onDone));
+        EXPECT_TRUE(stepUntil([&] { return reply->arrived; }));
+        EXPECT_EQ(reply->outcome, API_STATE_SUCCESS);
+        return reply->json;
+    }
+
+    // ---- the service's side --------------------------------------------------------------
+
+    std::vector<Playlist> servicePlaylists() {
+        Json::Value answer = call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetMultiPlayList(
+                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId());
+        });
+        std::vector<Playlist> lists;
+        for (const Json::Value& list : answer["getMyMultiPlayList"]) {
+            lists.push_back({list["PlayListId"].asString(), list["ListName"].asString()});
+        }
+        return lists;
+    }
+
+    std::vector<std::string> serviceSongsOf(const std::string& playlistId) {
+        Json::Value answer = call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetMyPlayList(
+                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(),
+                session().getDeviceId(), playlistId, "ap");
+        });
+        std::vector<std::string> codes;
+        for (const Json::Value& song : answer["getMyPlayList"]) {
+            codes.push_back(song["ProductCode"].asString());
+        }
+        return codes;
+    }
+
+    std::string createThroughService(const std::string& name) {
+        const std::vector<Playlist> before = servicePlaylists();
+        Json::Value answer = call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doNewMultiPlayList(
+                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(), name, "");
+        });
+        EXPECT_EQ(answer["newMultiPlayList"].asString(), "SUCCESS");
+        for (const Playlist& list : servicePlaylists()) {
+            if (std::find(before.begin(), before.end(), list) == before.end()) {
+                return list.id;
+            }
+        }
+        return std::string();
+    }
+
+    // Product codes of the first songs of the hot albums.
+    std::vector<std::string> songsOfHotAlbums(size_t count) {
+        std::vector<std::string> codes;
+        Json::Value albums = call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
+                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "100");
+        });
+        for (const Json::Value& album : albums["getHotAlbum"]) {
+            Json::Value songs = call([&](const ApiTaskHandler& handler) {
+                ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
+                    nullptr, handler, album["AlbumId"].asString(), "", session().getChannelServiceId(),
+                    session().getChannelUserId(), session().getDeviceId());
+            });
+            for (const Json::Value& song : songs["getAlbumSong"]) {
+                if (codes.size() == count) {
+                    return codes;
+                }
+                codes.push_back(song["ProductCode"].asString());
+            }
+        }
+        return codes;
+    }
+
+    void addThroughService(const std::vector<std::string>& codes, const std::string& playlistId) {
+        std::string products = codes.front();
+        for (size_t i = 1; i < codes.size(); ++i) {
+            products += "&products=" + codes[i];
+        }
+        Json::Value answer = call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doAddMyPlayList(
+                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(), products,
+                playlistId);
+        });
+        ASSERT_EQ(answer["status"].asString(), "SUCCESS");
+    }
+
+    // ---- the screen's side ---------------------------------------------------------------
+
+    void buildContent() {
+        m_screen = engine::RefPtr<FavoriteLayer>(engine::create<FavoriteLayer>(&FavoriteLayer::init));
+        ASSERT_TRUE(m_screen) << "the playlist screen did not build";
+        std::vector<engine::Layer*> layers;
+        for (unsigned index = 0; index < kFavoriteContent; ++index) {
+            layers.push_back(engine::Layer::create());
+        }
+        layers.push_back(m_screen.get());
+        m_content = engine::RefPtr<engine::LayerMultiplex>(engine::LayerMultiplex::create(layers));
+        scene()->addChild(m_content.get(), 4);
+        scene()->addChild(m_mask.get(), 100);
+        scene()->addChild(m_card.get(), 140);
+        scene()->addChild(m_signInBox.get(), 151);
+        session().setMainContent(engine::WeakRef<engine::LayerMultiplex>(m_content.get()));
+        session().pushStateStack(0);
+    }
+
+    void showFavoriteScreen() {
+        session().showMainContent(CONTENT_FAVORITE);
+        runFrames(1);
+    }
+    void showOtherScreen() {
+        session().showMainContent(CONTENT_NEW_ALBUM);
+        runFrames(1);
+    }
+
+    bool waitForScreen() {
+        return stepUntil([&] { return !m_screen->isWaiting(); });
+    }
+
+    void openScreen() {
+        buildContent();
+        showFavoriteScreen();
+        ASSERT_TRUE(waitForScreen());
+    }
+
+    std::vector<Playlist> screenPlaylists() {
+        std::vector<Playlist> lists;
+        for (size_t index = 0; index < session().getSizeofMultiPlayList(); ++index) {
+            const MultiPlayListData data = session().getMultiPlayListByIndex(index);
+            lists.push_back({data.playListId, data.listName});
+        }
+        return lists;
+    }
+    // The names the tiles of the column show, in order.
+    std::vector<Playlist> shownTiles() {
+        std::vector<Playlist> tiles;
+        for (unsigned index = 0; index < m_screen->numberOfCellsInTableView(m_screen->playlistTable());
+             ++index) {
+            const FavoriteCell* tile = tileAt(index);
+            if (tile) {
+                tiles.push_back(
+                    {session().getMultiPlayListByIndex(index).playListId, tile->getNameLabel()->getString()});
+            }
+        }
+        return tiles;
+    }
+    static std::vector<Playlist> sorted(std::vector<Playlist> lists) {
+        std::sort(lists.begin(), lists.end());
+        return lists;
+    }
+    int indexOf(const std::string& playlistId) {
+        for (size_t index = 0; index < session().getSizeofMultiPlayList(); ++index) {
+            if (session().getMultiPlayListByIndex(index).playListId == playlistId) {
+                return static_cast<int>(index);
+            }
+        }
+        return -1;
+    }
+
+    FavoriteCell* tileAt(unsigned index) const {
+        engine::TableViewCell* cell = m_screen->playlistTable()->cellAtIndex(index);
+        return cell ? dynamic_cast<FavoriteCell*>(cell->getChildByTag(FavoriteLayer::kCellTag)) : nullptr;
+    }
+
+    static engine::Point centreOf(const engine::Node* node) {
+        const engine::Size& size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+    }
+    void tapNode(const engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        tap(centreOf(node));
+        runFrames(1);
+    }
+
+    // Touches the tile of that playlist (scrolling the column to it) and waits for its songs.
+    void selectPlaylist(int index) {
+        selectPlaylistWithoutWaiting(index);
+        ASSERT_TRUE(waitForScreen());
+        ASSERT_EQ(m_screen->selectedIndex(), index);
+    }
+    void selectPlaylistWithoutWaiting(int index) {
+        engine::TableView* table = m_screen->playlistTable();
+        const float cellHeight = m_screen->cellSizeForTable(table).height;
+        const float y =
+            std::min(0.0f, table->minContainerOffset().y + cellHeight * static_cast<float>(index));
+        table->setContentOffset(engine::Point(0, y), false);
+        runFrames(1);
+        FavoriteCell* tile = tileAt(static_cast<unsigned>(index));
+        ASSERT_NE(tile, nullptr);
+        tapNode(tile->getItem());
+    }
+
+    void slidePanel() {
+        tapNode(m_screen->slideToggle());
+        runFrames(20);
+    }
+
+    // Types into the edit box that is open and presses return.
+    static void typeIntoActiveBox(const std::string& typed) {
+        engine::EditBox* box = engine::EditBox::activeEditBox();
+        ASSERT_NE(box, nullptr);
+        while (!box->getText().empty()) {
+            box->deleteBackward();
+        }
+        box->insertText(typed);
+        box->returnPressed();
+    }
+
+    void confirm() {
+        CustomPopUpBox* box = m_screen->confirmBox();
+        ASSERT_TRUE(box->isVisible());
+        engine::Node* yes = box->getButtonMenu()->getChildren().back();  // the left, "刪除"
+        tapNode(yes);
+        ASSERT_TRUE(waitForScreen());
+    }
+
+    // Presses the button of the screen's message box.
+    void closeMessageBox() {
+        engine::Node* box = m_screen->messageBox();
+        if (!box) {
+            return;
+        }
+        std::vector<engine::Node*> pending(box->getChildren().begin(), box->getChildren().end());
+        while (!pending.empty()) {
+            engine::Node* node = pending.back();
+            pending.pop_back();
+            if (dynamic_cast<engine::MenuItem*>(node)) {
+                tapNode(node);
+                return;
+            }
+            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        }
+    }
+
+    std::string resultTitle() const { return m_card->getTitleLabel()->getString(); }
+    std::string resultMessage() const { return m_card->getMessageLabel()->getString(); }
+
+    engine::RefPtr<FavoriteLayer> m_screen;
+    engine::RefPtr<engine::LayerMultiplex> m_content;
+    engine::RefPtr<engine::LayerColor> m_mask;
+    engine::RefPtr<AddResultMessageLayer> m_card;
+    engine::RefPtr<CustomPopUpBox> m_signInBox;
+};
