@@ -527,10 +527,8 @@ void NewFavoriteList::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, const 
     const Json::Value& playlists = arrayMember(json, "getMyMultiPlayList");
     int maxCount = 0;
     FUtils::JSON::parse(json, "MaxListCount", maxCount);
-    if (static_cast<int>(playlists.size()) + 1 >= maxCount) {
-        m_screen->showResult(Texts::kAddPlaylist, text(Texts::kPlaylistLimitReached));
-        return;
-    }
+    // A playlist the service created is always listed; only the message tells of the limit.
+    const bool limitReached = static_cast<int>(playlists.size()) + 1 >= maxCount;
     // The new playlist is the first one the screen did not know before.
     DataManager* store = session();
     for (const Json::Value& item : playlists) {
@@ -547,7 +545,8 @@ void NewFavoriteList::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, const 
             created.coverImage = "0";
             m_cell->setListName(created.listName);
             m_screen->playlistCreated(created);
-            m_screen->showResult(Texts::kAddPlaylist, text(Texts::kAddDone));
+            m_screen->showResult(Texts::kAddPlaylist,
+                                 text(limitReached ? Texts::kPlaylistLimitReached : Texts::kAddDone));
             return;
         }
     }

@@ -214,7 +214,7 @@ TEST_F(FavoriteLayerTest, DeletingASongRemovesItFromTheServiceAndLowersTheCount)
     EXPECT_EQ(tileAt(static_cast<unsigned>(index))->getCountLabel()->getString(), "/1");
 }
 
-TEST_F(FavoriteLayerTest, CreatingTheLastPlaylistBelowTheLimitReportsTheLimit) {
+TEST_F(FavoriteLayerTest, CreatingTheLastPlaylistBelowTheLimitReportsTheLimitAndListsIt) {
     // The default playlist and seven more: the eighth made on the screen leaves nine of ten.
     for (int made = 1; made <= 7; ++made) {
         createThroughService("清單" + std::to_string(made));
@@ -226,6 +226,13 @@ TEST_F(FavoriteLayerTest, CreatingTheLastPlaylistBelowTheLimitReportsTheLimit) {
     EXPECT_EQ(resultMessage(), text(Texts::kPlaylistLimitReached));
     EXPECT_FALSE(m_screen->newListPanel()->isVisible());
     EXPECT_EQ(servicePlaylists().size(), 9u);
+    // The service made it, so the screen lists it too.
+    ASSERT_EQ(session().getSizeofMultiPlayList(), 9u);
+    bool listed = false;
+    for (size_t index = 0; index < session().getSizeofMultiPlayList(); ++index) {
+        listed = listed || session().getMultiPlayListByIndex(index).listName == "第九";
+    }
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(FavoriteLayerTest, TheNewPlaylistPanelClosesByTouchBackAndLeaving) {
