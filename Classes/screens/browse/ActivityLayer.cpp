@@ -166,6 +166,7 @@ engine::TableViewCell* ActivitySongList::tableCellAtIndex(engine::TableView* tab
     } else {
         cell = engine::TableViewCell::create();
     }
+    cell->setContentSize(kSongRowSize);
     if (idx >= m_contents.size()) {
         return cell;
     }
@@ -350,6 +351,7 @@ engine::TableViewCell* ActivityLayer::tableCellAtIndex(engine::TableView* table,
     } else {
         cell = engine::TableViewCell::create();
     }
+    cell->setContentSize(kBannerCellSize);  // a touch chooses the banner it lifts on
     DataManager* session = DataManager::GetSingleton();
     if (idx >= session->getSizeofPromoEventList()) {
         return cell;
@@ -387,8 +389,6 @@ void ActivityLayer::tableCellTouched(engine::TableView* table, engine::TableView
     }
     unscheduleUpdate();
     stopActionByTag(kFollowTag);
-    m_banners->unscheduleAllSelectors();  // the table stops where it is
-    m_banners->getContainer()->stopAllActions();
     if (index != m_selected) {
         const int previous = m_selected;
         loadData(index);

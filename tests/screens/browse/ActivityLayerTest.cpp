@@ -77,7 +77,7 @@ TEST_F(ActivityLayerTest, ChoosingABannerMovesTheMarkerAndShowsItsContents) {
     expectEventShown(0);
     engine::TableViewCell* second = m_screen->bannerTable()->cellAtIndex(1);
     ASSERT_NE(second, nullptr);
-    tapNode(second);
+    tap(second->convertToWorldSpace(engine::Point(90, 89)));
     runFrames(12);  // the marker's 0.1 s slide, then it follows again
     expectEventShown(1);
     engine::TableViewCell* first = m_screen->bannerTable()->cellAtIndex(0);
