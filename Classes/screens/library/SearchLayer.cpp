@@ -30,26 +30,26 @@ using Kind = SearchSection::Kind;
 
 // How each section looks and pages. Rows are lines of three tiles or single songs.
 struct SectionLook {
-    float height;           // of the section layer
-    engine::Size view;      // of its collapsed table
-    engine::Size row;       // of one table row
-    float collapsedY;       // where the section stands while none is expanded
+    float height;       // of the section layer
+    engine::Size view;  // of its collapsed table
+    engine::Size row;   // of one table row
+    float collapsedY;   // where the section stands while none is expanded
     float emptyTextY;
     const char* emptyText;  // Big5
     unsigned itemsPerRow;
-    int expandCount;     // items of the larger page fetched on expanding
-    int moreCount;       // items of each further page
-    float endZone;       // the content offset Y up to which the table counts as scrolled to its end
-    float menuLift;      // how far the more button rises while the section is expanded
+    int expandCount;  // items of the larger page fetched on expanding
+    int moreCount;    // items of each further page
+    float endZone;    // the content offset Y up to which the table counts as scrolled to its end
+    float menuLift;   // how far the more button rises while the section is expanded
 };
 
 const SectionLook& lookOf(Kind kind) {
-    static const SectionLook kAlbumLook{200, {480, 180}, {480, 200}, 500, 120, Texts::kNoAlbumsFound, 3, 9, 9,
-                                        120, 495};
-    static const SectionLook kSingerLook{200, {480, 200}, {480, 200}, 690, 80, Texts::kNoSingersFound, 3, 9, 9,
-                                         120, 495};
-    static const SectionLook kSongLook{300, {450, 300}, {450, 80}, 195, 230, Texts::kNoSongsFound, 1, 16, 10,
-                                       40, 395};
+    static const SectionLook kAlbumLook{200, {480, 180}, {480, 200}, 500, 120, Texts::kNoAlbumsFound,
+                                        3,   9,          9,          120, 495};
+    static const SectionLook kSingerLook{200, {480, 200}, {480, 200}, 690, 80, Texts::kNoSingersFound,
+                                         3,   9,          9,          120, 495};
+    static const SectionLook kSongLook{300, {450, 300}, {450, 80}, 195, 230, Texts::kNoSongsFound,
+                                       1,   16,         10,        40,  395};
     switch (kind) {
         case Kind::kAlbums:
             return kAlbumLook;
@@ -64,6 +64,9 @@ const SectionLook& lookOf(Kind kind) {
 constexpr float kWidth = 640;
 constexpr float kTableX = 50;
 constexpr float kExpandedViewHeight = 675;
+// Tiles stand this far above the bottom of their 200-high place, so that the album grid's
+// 180-high view, which shows the lower 180 of its first line, does not cut their captions.
+constexpr float kTileLift = 18;
 constexpr float kMoreButtonWidth = 110;
 constexpr float kMoreButtonHeight = 100;
 // A press counts for a section only when its touch began in the section's band (or anywhere
@@ -177,7 +180,8 @@ void startQueuedDownload() {
     }
 }
 
-engine::MenuItemSprite* pictureButton(const char* file, int tag, const engine::Handler<engine::Ref*>& handler) {
+engine::MenuItemSprite* pictureButton(const char* file, int tag,
+                                      const engine::Handler<engine::Ref*>& handler) {
     engine::Sprite* normal = engine::Sprite::create(file);
     engine::Sprite* selected = engine::Sprite::create(file);
     if (!normal || !selected) {
@@ -289,17 +293,18 @@ void SearchSection::fillSongRow(engine::TableViewCell* cell, unsigned idx) {
     const AlbumSongData song = DataManager::GetSingleton()->getSearchSongListByIndex(idx);
     const int tag = static_cast<int>(idx);
     const float rowWidth = lookOf(kSongs).row.width;
-    engine::MenuItemSprite* add =
-        pictureButton("btn-add01.png", tag, engine::Handler<engine::Ref*>(m_owner, &SearchLayer::addSongCallback));
-    engine::MenuItemSprite* play =
-        pictureButton("btn-play.png", tag, engine::Handler<engine::Ref*>(m_owner, &SearchLayer::playSongCallback));
+    engine::MenuItemSprite* add = pictureButton(
+        "btn-add01.png", tag, engine::Handler<engine::Ref*>(m_owner, &SearchLayer::addSongCallback));
+    engine::MenuItemSprite* play = pictureButton(
+        "btn-play.png", tag, engine::Handler<engine::Ref*>(m_owner, &SearchLayer::playSongCallback));
     if (!add || !play) {
         return;
     }
     char number[16];
     std::snprintf(number, sizeof number, "%u.", idx + 1);
     const float adjustX = TileStyle::adjust().x;
-    engine::Label* title = TileStyle::makeLabel(number + song.songName, 320 * adjustX, 28, 28, 0, TileStyle::kText);
+    engine::Label* title =
+        TileStyle::makeLabel(number + song.songName, 320 * adjustX, 28, 28, 0, TileStyle::kText);
     const float titleWidth = title->getContentSize().width * title->getScaleX();
     const float addWidth = add->getContentSize().width * add->getScaleX();
     add->setPosition(addWidth / 2, 55);
@@ -335,7 +340,8 @@ unsigned SearchSection::FMCDataSourceNodeCount(FMultiColumnTableView*) {
     return static_cast<unsigned>(itemCount());
 }
 
-engine::Node* SearchSection::FMCDataSourceNodeAtIndex(FMultiColumnTableView*, unsigned idx, engine::Node* reusable) {
+engine::Node* SearchSection::FMCDataSourceNodeAtIndex(FMultiColumnTableView*, unsigned idx,
+                                                      engine::Node* reusable) {
     engine::Node* place = reusable ? reusable : engine::Node::create();
     place->removeAllChildrenWithCleanup(true);
     place->setContentSize(engine::Size(160, 200));
@@ -356,19 +362,21 @@ engine::Node* SearchSection::makeTile(unsigned idx) {
         tile = engine::create<AlbumButton>(
             &AlbumButton::initWithAlbum, static_cast<int>(DownloadPic::kSingerImage), singer.imageCode, false,
             shadowClass, AlbumButton::PressHandler(m_owner, &SearchLayer::singerTileCallback),
-            AlbumButton::PressHandler(), singer.singerName, std::string(), false, std::string(), singer.singerCode);
+            AlbumButton::PressHandler(), singer.singerName, std::string(), false, std::string(),
+            singer.singerCode);
     } else {
         const AlbumData album = session->getSearchAlbumListByIndex(idx);
         tile = engine::create<AlbumButton>(
             &AlbumButton::initWithAlbum, static_cast<int>(DownloadPic::kAlbumCover), album.image, false,
             shadowClass, AlbumButton::PressHandler(m_owner, &SearchLayer::albumTileCallback),
-            AlbumButton::PressHandler(), album.albumName, album.singerName, false, std::string(), std::string());
+            AlbumButton::PressHandler(), album.albumName, album.singerName, false, std::string(),
+            std::string());
     }
     if (tile) {
         tile->setMenuItemTag(static_cast<int>(idx));
         tile->ignoreAnchorPointForPosition(false);
         tile->setAnchorPoint(engine::Point(0.5f, 0));
-        tile->setPosition(80, 0);
+        tile->setPosition(80, kTileLift);
     }
     return tile;
 }
@@ -421,7 +429,8 @@ bool SearchLayer::init() {
 
 void SearchLayer::buildSection(Kind kind, const char* caption) {
     SectionState& section = state(kind);
-    section.layer = engine::RefPtr<SearchSection>(engine::create<SearchSection>(&SearchSection::initWithKind, kind, this));
+    section.layer = engine::RefPtr<SearchSection>(
+        engine::create<SearchSection>(&SearchSection::initWithKind, kind, this));
     addChild(section.layer.get());
 
     auto* item = engine::MenuItemSprite::create(
@@ -430,7 +439,8 @@ void SearchLayer::buildSection(Kind kind, const char* caption) {
         engine::Handler<engine::Ref*>(this, &SearchLayer::menuCallback));
     item->setTag(kind);
     float spriteHeight = 0;
-    for (auto [file, tag] : {std::pair<const char*, int>{"btn-more.png", kMoreSpriteTag}, {"btn-back2.png", kBackSpriteTag}}) {
+    for (auto [file, tag] :
+         {std::pair<const char*, int>{"btn-more.png", kMoreSpriteTag}, {"btn-back2.png", kBackSpriteTag}}) {
         if (engine::Sprite* sprite = engine::Sprite::create(file)) {
             spriteHeight = sprite->getContentSize().height;
             sprite->setPosition(kMoreButtonWidth / 2, spriteHeight / 2);
@@ -447,8 +457,8 @@ void SearchLayer::buildSection(Kind kind, const char* caption) {
 
     engine::Menu* menu = engine::Menu::createWithItems({item});
     menu->setTag(kind);
-    menu->setPosition(kWidth - 55 - kMoreButtonWidth / 2,
-                      lookOf(kind).height - spriteHeight - captionSize.height / 2 - kMoreButtonHeight / 2);
+    // The button is placed by its centre.
+    menu->setPosition(kWidth - 55, lookOf(kind).height - spriteHeight - captionSize.height / 2);
     section.layer->addChild(menu);
     section.more = item;
     section.menu = menu;
@@ -677,7 +687,8 @@ void SearchLayer::finishPage(Kind kind, size_t received, bool failed) {
     if (wasLoadingMore) {
         const SectionLook& look = lookOf(kind);
         const size_t rows = (received + look.itemsPerRow - 1) / look.itemsPerRow;
-        section.layer->table()->setContentOffset(engine::Point(0, -look.row.height * static_cast<float>(rows)));
+        section.layer->table()->setContentOffset(
+            engine::Point(0, -look.row.height * static_cast<float>(rows)));
     }
     section.loadingMore = false;
     if (failed || received == 0) {
@@ -693,7 +704,8 @@ void SearchLayer::onGetSearchSingerResultDone(API_STATE_TOKEN_DEF outcome, const
     if (succeeded && !leftBehind(Kind::kSingers)) {
         DataManager* session = DataManager::GetSingleton();
         const Json::Value& response = json["response"];
-        session->setSearchSingerTotalCount(static_cast<unsigned>(std::max(0, numberOf(response, "singernumfound"))));
+        session->setSearchSingerTotalCount(
+            static_cast<unsigned>(std::max(0, numberOf(response, "singernumfound"))));
         for (const Json::Value& item : objectsOf(response, "singerlist")) {
             SingerData singer;
             singer.singerCode = stringOf(item, "singercode");
@@ -715,7 +727,8 @@ void SearchLayer::onGetSearchAlbumResultDone(API_STATE_TOKEN_DEF outcome, const 
     if (succeeded && !leftBehind(Kind::kAlbums)) {
         DataManager* session = DataManager::GetSingleton();
         const Json::Value& response = json["response"];
-        session->setSearchAlbumTotalCount(static_cast<unsigned>(std::max(0, numberOf(response, "albumnumfound"))));
+        session->setSearchAlbumTotalCount(
+            static_cast<unsigned>(std::max(0, numberOf(response, "albumnumfound"))));
         for (const Json::Value& item : objectsOf(response, "albumlist")) {
             AlbumData album;
             album.albumName = stringOf(item, "albumname");
@@ -740,7 +753,8 @@ void SearchLayer::onGetSearchSongResultDone(API_STATE_TOKEN_DEF outcome, const J
         // The search was abandoned: its answer is not read.
     } else if (succeeded) {
         const Json::Value& response = json["response"];
-        session->setSearchSongTotalCount(static_cast<unsigned>(std::max(0, numberOf(response, "songnumfound"))));
+        session->setSearchSongTotalCount(
+            static_cast<unsigned>(std::max(0, numberOf(response, "songnumfound"))));
         for (const Json::Value& item : objectsOf(response, "songlist")) {
             session->addDataToSearchSongList(searchSongOf(item));
             ++received;
@@ -788,7 +802,8 @@ bool SearchLayer::pressAllowed(Kind kind) const {
 void SearchLayer::addSongCallback(engine::Ref* sender) {
     const int row = tagOf(sender);
     DataManager* session = DataManager::GetSingleton();
-    if (!pressAllowed(Kind::kSongs) || row < 0 || static_cast<size_t>(row) >= session->getSizeofSearchSongList()) {
+    if (!pressAllowed(Kind::kSongs) || row < 0 ||
+        static_cast<size_t>(row) >= session->getSizeofSearchSongList()) {
         return;
     }
     const AlbumSongData song = session->getSearchSongListByIndex(static_cast<size_t>(row));
@@ -803,7 +818,8 @@ void SearchLayer::addSongCallback(engine::Ref* sender) {
 void SearchLayer::playSongCallback(engine::Ref* sender) {
     const int row = tagOf(sender);
     DataManager* session = DataManager::GetSingleton();
-    if (!pressAllowed(Kind::kSongs) || row < 0 || static_cast<size_t>(row) >= session->getSizeofSearchSongList()) {
+    if (!pressAllowed(Kind::kSongs) || row < 0 ||
+        static_cast<size_t>(row) >= session->getSizeofSearchSongList()) {
         return;
     }
     const AlbumSongData song = session->getSearchSongListByIndex(static_cast<size_t>(row));
@@ -824,9 +840,10 @@ void SearchLayer::albumTileCallback(engine::Ref* sender) {
     session->pauseDownloadQueue();
     session->clearSearchAlbumShowSong();
     ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
-        engine::Director::getInstance()->getRunningScene(), m_albumSongs.open(this, &SearchLayer::onGetAlbumSongDone),
-        m_chosenAlbum.albumId, m_chosenAlbum.albumCode, session->getChannelServiceId(),
-        session->getChannelUserId(), session->getDeviceId());
+        engine::Director::getInstance()->getRunningScene(),
+        m_albumSongs.open(this, &SearchLayer::onGetAlbumSongDone), m_chosenAlbum.albumId,
+        m_chosenAlbum.albumCode, session->getChannelServiceId(), session->getChannelUserId(),
+        session->getDeviceId());
 }
 
 void SearchLayer::singerTileCallback(engine::Ref* sender) {
@@ -845,7 +862,8 @@ void SearchLayer::singerTileCallback(engine::Ref* sender) {
         m_chosenSinger.singerCode, 20);
 }
 
-void SearchLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string&) {
+void SearchLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                     const std::string&) {
     DataManager* session = DataManager::GetSingleton();
     if (m_albumSongs.close(outcome)) {
         for (const Json::Value& item : objectsOf(json, "getAlbumSong")) {
@@ -869,7 +887,8 @@ void SearchLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Va
     session->pushStateStack(CONTENT_SEARCH_ALBUM_SHOW);
 }
 
-void SearchLayer::onGetSingerAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string&) {
+void SearchLayer::onGetSingerAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                       const std::string&) {
     DataManager* session = DataManager::GetSingleton();
     if (m_singerAlbums.close(outcome)) {
         session->clearSearchSingerAlbumList();

@@ -61,10 +61,10 @@ private:
     engine::Node* makeTile(unsigned idx);
 
     Kind m_kind = kSongs;
-    SearchLayer* m_owner = nullptr;                     // the parent
-    engine::RefPtr<engine::TableView> m_songTable;      // songs; also a child
+    SearchLayer* m_owner = nullptr;                    // the parent
+    engine::RefPtr<engine::TableView> m_songTable;     // songs; also a child
     engine::RefPtr<FMultiColumnTableView> m_tileGrid;  // singers and albums; also a child
-    engine::Label* m_emptyText = nullptr;               // a child
+    engine::Label* m_emptyText = nullptr;              // a child
 };
 
 // The search result screen (content 6 of the main scene): singers, albums and songs of the
@@ -90,20 +90,23 @@ public:
     // section requests made for an earlier keyword are dropped from now on, and the
     // session's abandoned-search flags are cleared.
     void setKeyword(const std::string& keyword);
-    void loadData();  // shows the session's search lists
-    void reset();     // everything back to three collapsed, empty sections
+    void loadData();                   // shows the session's search lists
+    void reset();                      // everything back to three collapsed, empty sections
     void setEnableLayer(int section);  // expands the section, or collapses the expanded one
     void menuCallback(engine::Ref* sender);
     void goBackCallback(engine::Ref* sender);
 
-    void onGetSearchSingerResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag);
-    void onGetSearchAlbumResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag);
-    void onGetSearchSongResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag);
+    void onGetSearchSingerResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                     const std::string& tag);
+    void onGetSearchAlbumResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                    const std::string& tag);
+    void onGetSearchSongResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                   const std::string& tag);
     void onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag);
     void onGetSingerAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag);
 
     // Called by the sections.
-    void maybeLoadMore(SearchSection::Kind kind);  // at the end of an expanded section
+    void maybeLoadMore(SearchSection::Kind kind);      // at the end of an expanded section
     void releasePagingHold(SearchSection::Kind kind);  // the user scrolls it again
     void addSongCallback(engine::Ref* sender);
     void playSongCallback(engine::Ref* sender);
@@ -148,8 +151,8 @@ private:
 
     SectionState m_sections[3];
     std::string m_keyword;
-    engine::MenuItem* m_back = nullptr;      // its menu, a child, owns it
-    engine::Sprite* m_indicator = nullptr;   // a child
+    engine::MenuItem* m_back = nullptr;        // its menu, a child, owns it
+    engine::Sprite* m_indicator = nullptr;     // a child
     engine::Label* m_indicatorText = nullptr;  // a child
     int m_spinnerTick = 0;
     RequestGate m_albumSongs;    // the songs of a touched album tile

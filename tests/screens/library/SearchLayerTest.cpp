@@ -27,7 +27,8 @@ protected:
         int bestTotal = -1;
         for (const std::string& keyword : candidateKeywords()) {
             const int total = serviceTotal(keyword, kind);
-            const bool better = bestTotal < wanted ? total > bestTotal : (total >= wanted && total < bestTotal);
+            const bool better =
+                bestTotal < wanted ? total > bestTotal : (total >= wanted && total < bestTotal);
             if (better) {
                 best = keyword;
                 bestTotal = total;
@@ -119,7 +120,8 @@ TEST_F(SearchLayerTest, ExpandingAndScrollingToTheEndFetchesEveryMatchOnceInOrde
         Kind kind;
         int wanted;  // more matches than the first results, the larger page and two further pages
     };
-    const Case cases[] = {{Kind::kSongs, 4 + 16 + 2 * 10 + 1}, {Kind::kAlbums, 3 + 9 + 2 * 9 + 1},
+    const Case cases[] = {{Kind::kSongs, 4 + 16 + 2 * 10 + 1},
+                          {Kind::kAlbums, 3 + 9 + 2 * 9 + 1},
                           {Kind::kSingers, 3 + 9 + 2 * 9 + 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(typeOf(c.kind));
@@ -179,8 +181,10 @@ TEST_F(SearchLayerTest, ASearchReplacedByANewerOneDropsItsPageAnswers) {
     tapNode(m_screen->moreButton(Kind::kSongs));
     ASSERT_TRUE(m_screen->isWaiting(Kind::kSongs));
     MultiSearch* newer = startSearch(second);
-    ASSERT_TRUE(stepUntil([&] { return newer->arrived && FHttpClient::getInstance()->getRunningRequestCount() == 0 &&
-                                       FHttpClient::getInstance()->getWaitingResponseCount() == 0; }));
+    ASSERT_TRUE(stepUntil([&] {
+        return newer->arrived && FHttpClient::getInstance()->getRunningRequestCount() == 0 &&
+               FHttpClient::getInstance()->getWaitingResponseCount() == 0;
+    }));
     runFrames(5);
     const std::vector<std::string> expected = serviceCodes(second, Kind::kSongs);
     EXPECT_EQ(loadedCodes(Kind::kSongs), std::vector<std::string>(expected.begin(), expected.begin() + 4));
@@ -201,7 +205,6 @@ TEST_F(SearchLayerTest, PlayingASongPutsItAtTheHeadOfTheNowPlayingListAndStartsI
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_NE(calls[0].args.at(0).asString().find(song.href), std::string::npos);
     EXPECT_TRUE(calls[0].args.at(1).asBool());
-
 }
 
 TEST_F(SearchLayerTest, EveryFailureOfAFurtherSongPageShowsItsTextAndStopsPaging) {
@@ -234,11 +237,10 @@ TEST_F(SearchLayerTest, EveryFailureOfAFurtherSongPageShowsItsTextAndStopsPaging
         runFrames(10);
         if (c.message) {
             ASSERT_NE(m_screen->messageBox(), nullptr);
-            EXPECT_TRUE(screentest::hasLabelWithText(m_screen->messageBox(),
-                                                     c.listCleared ? text(Texts::kCheckConnection) + "\n" +
-                                                                         text(Texts::kConnectionFailed)
-                                                                   : text(Texts::kJsonErrorTitle) + "\n" +
-                                                                         text(Texts::kJsonError)));
+            EXPECT_TRUE(screentest::hasLabelWithText(
+                m_screen->messageBox(),
+                c.listCleared ? text(Texts::kCheckConnection) + "\n" + text(Texts::kConnectionFailed)
+                              : text(Texts::kJsonErrorTitle) + "\n" + text(Texts::kJsonError)));
             if (c.listCleared) {
                 save("connection-failed.png");
             }

@@ -223,8 +223,9 @@ protected:
         const std::string list = std::string(prefixOf(kind)) + "list";
         const std::string key = std::string(prefixOf(kind)) + "code";
         for (int start = 1;; start += 100) {
-            const Json::Value page = serviceSearch(
-                keyword, std::string("type=") + typeOf(kind) + "&limitcount=100&start=" + std::to_string(start));
+            const Json::Value page =
+                serviceSearch(keyword, std::string("type=") + typeOf(kind) +
+                                           "&limitcount=100&start=" + std::to_string(start));
             for (const Json::Value& item : page[list]) {
                 codes.push_back(item[key].asString());
             }
