@@ -207,6 +207,33 @@ TEST_F(SearchLayerTest, PlayingASongPutsItAtTheHeadOfTheNowPlayingListAndStartsI
     EXPECT_TRUE(calls[0].args.at(1).asBool());
 }
 
+TEST_F(SearchLayerTest, APageLeftBehindWhenTheScreenIsLeftDoesNotStopPagingOnReturn) {
+    search(keywordWithAtLeast(Kind::kSongs, 60));
+    pressMore(Kind::kSongs);
+    setServiceFault("latency", "400");
+    const engine::ScrollView* list = m_screen->section(Kind::kSongs)->table();
+    for (int drag = 0; drag < 4 && !m_screen->isLoadingMore(Kind::kSongs); ++drag) {
+        dragToEnd();
+    }
+    ASSERT_TRUE(m_screen->isLoadingMore(Kind::kSongs));
+    EXPECT_TRUE(m_screen->loadMoreIndicator()->isVisible());
+    session().showMainContent(CONTENT_NEW_ALBUM);
+    runFrames(1);
+    session().showMainContent(CONTENT_SEARCH);
+    runFrames(1);
+    EXPECT_FALSE(m_screen->isLoadingMore(Kind::kSongs));
+    EXPECT_FALSE(m_screen->loadMoreIndicator()->isVisible());
+    setServiceFault("reset", "1");
+    ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(Kind::kSongs); }));
+    const size_t before = loaded(Kind::kSongs);
+    for (int drag = 0; drag < 4 && loaded(Kind::kSongs) == before; ++drag) {
+        dragToEnd();
+        ASSERT_TRUE(stepUntil([&] { return sectionIdle(Kind::kSongs); }));
+    }
+    EXPECT_GT(loaded(Kind::kSongs), before) << "the end of the list pages again";
+    EXPECT_LE(list->getContentOffset().y, list->maxContainerOffset().y + 1);
+}
+
 TEST_F(SearchLayerTest, EveryFailureOfAFurtherSongPageShowsItsTextAndStopsPaging) {
     struct Case {
         const char* fault;
@@ -250,9 +277,13 @@ TEST_F(SearchLayerTest, EveryFailureOfAFurtherSongPageShowsItsTextAndStopsPaging
         EXPECT_EQ(loaded(Kind::kSongs), c.listCleared ? 0u : before);
         EXPECT_FALSE(m_screen->loadMoreIndicator()->isVisible());
         EXPECT_FALSE(m_mask->isVisible());
-        // The end of the list stays in view, but no request follows until the user scrolls.
-        runFrames(30);
-        EXPECT_FALSE(m_screen->isWaiting(Kind::kSongs));
+        // The end of the list stays in view, but no request follows until the user scrolls:
+        // the box is not shown again.
+        engine::Node* box = m_screen->messageBox();
+        runFrames(120);
+        ASSERT_TRUE(stepUntil([&] { return sectionIdle(Kind::kSongs); }, 20));
+        EXPECT_EQ(m_screen->messageBox(), box);
+        EXPECT_EQ(loaded(Kind::kSongs), c.listCleared ? 0u : before);
         closeMessage();
         m_screen->setEnableLayer(Kind::kSongs);  // collapses it for the next case
     }
