@@ -57,7 +57,7 @@ struct World {
 };
 
 // Every song of the keyword with the most song matches among the first characters of singer
-// names, as the service answers a song search of that keyword in one page.
+// names and the first three of song names, in the service's order.
 struct CatalogueSongs {
     std::string keyword;
     Json::Value answer;  // {"response": {"songnumfound": n, "songlist": [...]}}
@@ -68,8 +68,9 @@ struct CatalogueSongs {
         service::SearchApi api(data.catalogue());
         service::MediaLinks links("http://127.0.0.1:9");
         std::vector<std::string> keywords;
-        service::SqliteStatement rows =
-            data.database().prepare("SELECT DISTINCT substr(name, 1, 1) FROM singers");
+        service::SqliteStatement rows = data.database().prepare(
+            "SELECT DISTINCT piece FROM (SELECT substr(name, 1, 1) AS piece FROM singers UNION ALL "
+            "SELECT substr(name, i, 1) FROM songs, (SELECT 1 AS i UNION ALL SELECT 2 UNION ALL SELECT 3))");
         while (rows.step()) {
             keywords.push_back(rows.text(0));
         }
@@ -84,8 +85,8 @@ struct CatalogueSongs {
         Json::Value& response = answer["response"];
         response["songnumfound"] = best;
         for (int start = 1; start <= best; start += service::SearchApi::kMaxLimit) {
-            for (const Json::Value& song :
-                 search(api, links, keyword, start, service::SearchApi::kMaxLimit)["songlist"]) {
+            const Json::Value page = search(api, links, keyword, start, service::SearchApi::kMaxLimit);
+            for (const Json::Value& song : page["songlist"]) {
                 response["songlist"].append(song);
             }
         }
@@ -112,20 +113,27 @@ const CatalogueSongs& catalogueSongs() {
     return songs;
 }
 
-// The screen with its song section expanded over `count` songs of the catalogue's answer.
+// The screen with its song section expanded over the first `count` songs of the catalogue's
+// answer, filled into the session's list as the screen's song pages fill it.
 RefPtr<SearchLayer> expandedSongs(int count) {
-    DataManager::GetSingleton()->clearSearchSongList();
-    DataManager::GetSingleton()->setShowSearchLayer(SearchLayer::kNoneExpanded);
-    Json::Value answer = catalogueSongs().answer;
-    Json::Value& response = answer["response"];
-    Json::Value songs(Json::arrayValue);
-    for (int index = 0; index < count && index < static_cast<int>(response["songlist"].size()); ++index) {
-        songs.append(response["songlist"][index]);
+    DataManager* session = DataManager::GetSingleton();
+    session->clearSearchSongList();
+    session->setShowSearchLayer(SearchLayer::kNoneExpanded);
+    const Json::Value& songs = catalogueSongs().answer["response"]["songlist"];
+    for (Json::ArrayIndex index = 0; index < songs.size() && index < static_cast<Json::ArrayIndex>(count);
+         ++index) {
+        const Json::Value& item = songs[index];
+        AlbumSongData song;
+        song.songName = item["songname"].asString();
+        song.songCode = item["songcode"].asString();
+        song.productCode = item["productcode"].asString();
+        song.singerName = item["singername"].asString();
+        session->addDataToSearchSongList(song);
     }
-    response["songlist"] = songs;
-    response["songnumfound"] = static_cast<int>(songs.size());  // nothing more to page
+    // Everything is loaded: the end of the list asks for nothing more.
+    session->setSearchSongTotalCount(static_cast<unsigned>(session->getSizeofSearchSongList()));
     RefPtr<SearchLayer> screen(engine::create<SearchLayer>(&SearchLayer::init));
-    screen->onGetSearchSongResultDone(API_STATE_SUCCESS, answer, "");
+    screen->loadData();
     screen->setEnableLayer(Kind::kSongs);
     return screen;
 }
@@ -139,11 +147,12 @@ void songFrames(benchmark::State& state, int count) {
     const float span = list->maxContainerOffset().y - low;
     int frame = 0;
     for (auto _ : state) {
-        // A finger's steady scroll, the same distance per frame in both lists, from the top to
-        // the end and round again.
+        // A finger's steady scroll, the same distance per frame in both lists, down to the end
+        // and back up again.
         ++frame;
-        const float travelled = static_cast<float>(frame) * kScrollPerFrame;
-        list->setContentOffset(engine::Point(0, low + travelled - span * std::floor(travelled / span)));
+        const float travelled = std::fmod(static_cast<float>(frame) * kScrollPerFrame, 2 * span);
+        list->setContentOffset(
+            engine::Point(0, low + (travelled <= span ? travelled : 2 * span - travelled)));
         screen->renderFrame(renderer, kDesignSize);
     }
     state.counters["songs"] = static_cast<double>(screen->section(Kind::kSongs)->itemCount());
