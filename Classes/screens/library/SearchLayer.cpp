@@ -64,7 +64,7 @@ const SectionLook& lookOf(Kind kind) {
 constexpr float kWidth = 640;
 constexpr float kTableX = 50;
 constexpr float kExpandedViewHeight = 675;
-// Tiles stand this far above the bottom of their 200-high place, so that the album grid's
+// Album tiles stand this far above the bottom of their 200-high place, so that the album grid's
 // 180-high view, which shows the lower 180 of its first line, does not cut their captions.
 constexpr float kTileLift = 18;
 constexpr float kMoreButtonWidth = 110;
@@ -367,7 +367,8 @@ engine::Node* SearchSection::makeTile(unsigned idx) {
     } else {
         const AlbumData album = session->getSearchAlbumListByIndex(idx);
         tile = engine::create<AlbumButton>(
-            &AlbumButton::initWithAlbum, static_cast<int>(DownloadPic::kAlbumCover), album.image, false,
+            // Search albums carry their code only: the tile's album-code kind finds the cover.
+            &AlbumButton::initWithAlbum, static_cast<int>(DownloadPic::kImageNoHolder), album.image, false,
             shadowClass, AlbumButton::PressHandler(m_owner, &SearchLayer::albumTileCallback),
             AlbumButton::PressHandler(), album.albumName, album.singerName, false, std::string(),
             std::string());
@@ -376,7 +377,7 @@ engine::Node* SearchSection::makeTile(unsigned idx) {
         tile->setMenuItemTag(static_cast<int>(idx));
         tile->ignoreAnchorPointForPosition(false);
         tile->setAnchorPoint(engine::Point(0.5f, 0));
-        tile->setPosition(80, kTileLift);
+        tile->setPosition(80, m_kind == kAlbums ? kTileLift : 0);
     }
     return tile;
 }

@@ -55,6 +55,13 @@ protected:
     void save(const std::string& name) {
         const std::string directory = std::string(CANTORA_BINARY_DIR) + "/screenshots/search/";
         std::filesystem::create_directories(directory);
+        // The covers of the tiles shown, as far as they come within the bound.
+        stepUntil(
+            [] {
+                return DataManager::GetSingleton()->getDownloadQueueSize() == 0 &&
+                       DownloadPic::m_iNowDownloadPicCount == 0;
+            },
+            5);
         runFrames(20);
         engine::Renderer frame(640, 960);
         scene()->renderFrame(frame, engine::Size(640, 960));
