@@ -149,6 +149,17 @@ public:
     void setAdjustFavorite(bool value) { m_session.adjustFavorite = value; }
     bool getStartSearch() const { return m_session.startSearch; }
     void setStartSearch(bool value) { m_session.startSearch = value; }
+    // The search flags of the main scene and the search screens: a multi-search is outstanding,
+    // and, per kind, a search the user abandoned (the back key while the multi-search is
+    // loading), whose answers the search screen drops until the next search clears them.
+    bool getIsSearching() const { return m_session.isSearching; }
+    void setIsSearching(bool value) { m_session.isSearching = value; }
+    bool getLeaveSearchSinger() const { return m_session.leaveSearchSinger; }
+    void setLeaveSearchSinger(bool value) { m_session.leaveSearchSinger = value; }
+    bool getLeaveSearchAlbum() const { return m_session.leaveSearchAlbum; }
+    void setLeaveSearchAlbum(bool value) { m_session.leaveSearchAlbum = value; }
+    bool getLeaveSearchSong() const { return m_session.leaveSearchSong; }
+    void setLeaveSearchSong(bool value) { m_session.leaveSearchSong = value; }
     bool getMaxPlayerCleanup() const { return m_session.maxPlayerCleanup; }
     void setMaxPlayerCleanup(bool value) { m_session.maxPlayerCleanup = value; }
     bool getSettingCleanup() const { return m_session.settingCleanup; }
@@ -340,6 +351,10 @@ private:
         bool leaveLoadingMask = false;
         bool adjustFavorite = false;
         bool startSearch = false;
+        bool isSearching = false;
+        bool leaveSearchSinger = false;
+        bool leaveSearchAlbum = false;
+        bool leaveSearchSong = false;
         bool maxPlayerCleanup = false;
         bool settingCleanup = false;
         bool enterSetting = false;
