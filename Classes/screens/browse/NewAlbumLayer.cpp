@@ -45,8 +45,10 @@ constexpr float kScrollSecondsPerUnit = 0.001f;
 constexpr int kNewWallPeriod = 10;
 constexpr int kHotWallPeriod = 7;
 constexpr std::uint8_t kDisabledToggleOpacity = 100;
-const engine::Point kSongListShown(426, 317);
-const engine::Point kSongListHidden(854, 317);
+// The song list holder is placed by its bottom centre: shown it fills the content band beside
+// the tile the columns leave, hidden it stands just right of the screen.
+const engine::Point kSongListShown(426, 190);
+const engine::Point kSongListHidden(854, 190);
 const engine::Size kWallViewSize(640, 680);
 const engine::Size kSongTableSize(380, 500);
 const engine::Size kSongRowSize(380, 60);
