@@ -363,14 +363,7 @@ void NewAlbumLayer::onExit() {
         m_wallRequest.abandon();
         m_categoryLoaded = false;
     }
-    if (m_songRequest.isWaiting()) {
-        m_songRequest.abandon();
-        if (!m_albumOpen) {
-            m_openIndex = -1;
-            m_switching = false;
-            forgetTiles();
-        }
-    }
+    giveUpLoadingAlbum();
     m_playRequest.abandon();
     dropLoadingMask();
     session->setLock(false);
@@ -385,28 +378,38 @@ void NewAlbumLayer::keyBackClicked() {
         setToggleEnabled(true);
     }
     DataManager* session = DataManager::GetSingleton();
-    if (m_songRequest.isWaiting()) {
-        // The album being loaded does not open; a switch in progress stays on the open album.
-        m_songRequest.abandon();
-        dropLoadingMask();
-        if (!m_albumOpen) {
-            m_openIndex = -1;
-            forgetTiles();
-            session->setLock(false);
-        }
-        m_switching = false;
-        m_nextTile = nullptr;
-        m_nextIndex = -1;
-    }
-    if (m_wallRequest.isWaiting() || m_playRequest.isWaiting()) {
+    giveUpLoadingAlbum();
+    if (m_wallRequest.isWaiting()) {
         m_wallRequest.abandon();
-        m_playRequest.abandon();
-        dropLoadingMask();
+        m_categoryLoaded = false;  // the next entry asks again
     }
+    m_playRequest.abandon();
+    dropLoadingMask();
     if (session->getLock() && m_albumOpen && m_openingTile &&
         !m_openingTile->getActionByTag(kTileActionTag)) {
         closeAlbum();
     }
+}
+
+void NewAlbumLayer::giveUpLoadingAlbum() {
+    if (!m_songRequest.isWaiting()) {
+        return;
+    }
+    // The album being loaded does not open; a switch in progress stays on the open album.
+    m_songRequest.abandon();
+    dropLoadingMask();
+    if (m_albumOpen) {
+        if (m_openingTile) {
+            m_openingTile->showButton(false);
+        }
+    } else {
+        m_openIndex = -1;
+        forgetTiles();
+        DataManager::GetSingleton()->setLock(false);
+    }
+    m_switching = false;
+    m_nextTile = nullptr;
+    m_nextIndex = -1;
 }
 
 void NewAlbumLayer::dropLoadingMask() {

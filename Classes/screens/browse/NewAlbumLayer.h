@@ -108,6 +108,8 @@ private:
     void finishWall();  // container and content size, top offset, first picture download
     // The hidden mask may stay hidden: the exit box no longer needs to show it again.
     void dropLoadingMask();
+    // Drops the answer of the album being opened or switched to (back key, leaving the stage).
+    void giveUpLoadingAlbum();
     void answerFailed();
 
     void onAlbumTile(engine::Ref* sender, int openKind);

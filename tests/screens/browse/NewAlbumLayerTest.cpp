@@ -523,6 +523,37 @@ TEST_F(NewAlbumLayerTest, LeavingWhileSongsLoadOpensNothingAndFreesNavigation) {
     openAlbum(index);  // and it opens when touched again
 }
 
+// Leaving while the songs of a second album load keeps the first open, and the second can be
+// switched to after the return.
+TEST_F(NewAlbumLayerTest, LeavingWhileSwitchingKeepsTheOpenAlbumAndSwitchesLater) {
+    openScreen();
+    const int first = visibleTile();
+    const int second = visibleTile(first);
+    ASSERT_GE(second, 0);
+    openAlbum(first);
+    const std::vector<std::string> firstSongs = codesOf(m_screen->songs());
+    setServiceFault("latency", "300");
+    tapNode(m_screen->tiles()[second]->getTileItem());
+    ASSERT_TRUE(m_screen->isWaiting());
+    showOtherScreen();
+    ASSERT_TRUE(stepUntil([&] { return transfersDone(); }));
+    setServiceFault("reset", "1");
+    showNewAlbumScreen();
+    runFrames(60);
+    EXPECT_TRUE(m_screen->isAlbumOpen());
+    EXPECT_EQ(m_screen->openIndex(), first);
+    EXPECT_EQ(codesOf(m_screen->songs()), firstSongs);
+    EXPECT_TRUE(session().getLock());
+    tapNode(m_screen->tiles()[second]->getTileItem());
+    ASSERT_TRUE(m_screen->isWaiting()) << "the second album is asked for again";
+    ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return m_screen->openIndex() == second && m_screen->isAlbumOpen() &&
+               !m_screen->openingTile()->getActionByTag(NewAlbumLayer::kTileActionTag);
+    }));
+    EXPECT_EQ(codesOf(m_screen->songs()), songCodesOf(m_screen->albums()[second].albumId));
+}
+
 // A wall rebuilt while an album was half open forgets the tile: its saved animation never runs.
 TEST_F(NewAlbumLayerTest, WallRebuiltOnReturnDropsTheHalfOpenedAlbum) {
     openScreen();
