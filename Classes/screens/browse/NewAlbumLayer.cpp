@@ -1,0 +1,1047 @@
+#include "screens/browse/NewAlbumLayer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scheduler/Actions.h"
+#include "engine/textures/TextureCache.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "engine/ui/MenuItemToggle.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TableViewCell.h"
+#include "framework/ApiMusicTaskHelper.h"
+#include "framework/FUtils.h"
+#include "framework/widgets/myScrollView.h"
+#include "screens/common/PlayActions.h"
+#include "screens/library/AddToSongListScene.h"
+#include "screens/main/FunctionMenu.h"
+#include "screens/tiles/AlbumButton.h"
+#include "screens/tiles/BannerButton.h"
+#include "screens/tiles/DownloadPic.h"
+#include "screens/tiles/TileStyle.h"
+#include "screens/tiles/WallColumn.h"
+#include "session/UserInfo.h"
+#include "texts/Texts.h"
+
+const char* const NewAlbumLayer::kHotAlbumCode = "newSong";
+
+namespace {
+
+constexpr float kColumnX[3] = {0, 180, 395};
+// Where the columns stand while an album of the left, middle or right column is open.
+constexpr float kOpenColumnX[3][3] = {{0, 660, 865}, {-258, 43, 653}, {-381, -201, 20}};
+constexpr float kColumnMove = 0.5f;
+constexpr float kFrameFade = 0.15f;
+constexpr float kSongListMove = 0.25f;
+constexpr float kPageMove = 0.25f;
+constexpr float kPageDistance = 550;
+constexpr float kScrollSecondsPerUnit = 0.001f;
+constexpr int kNewWallPeriod = 10;
+constexpr int kHotWallPeriod = 7;
+constexpr std::uint8_t kDisabledToggleOpacity = 100;
+// The song list holder is placed by its bottom centre: shown it fills the content band beside
+// the tile the columns leave, hidden it stands just right of the screen.
+const engine::Point kSongListShown(426, 190);
+const engine::Point kSongListHidden(854, 190);
+const engine::Size kWallViewSize(640, 680);
+const engine::Size kSongTableSize(380, 500);
+const engine::Size kSongRowSize(380, 60);
+const engine::Size kLargeFrame(226, 257);
+const engine::Size kSmallFrame(132, 150);
+
+// The dark theme's colours: the selected category in the accent, the others as secondary text.
+const engine::Color3B kAccent(0xFF, 0x5A, 0x6E);
+
+struct Category {
+    const char* label;
+    const char* code;
+};
+// By menu tag; the hot albums (tag 4) are asked for differently.
+const Category kCategories[8] = {{Texts::kCategoryKorean, "04"},   {Texts::kCategoryWestern, "02"},
+                                 {Texts::kCategoryJapanese, "03"}, {Texts::kCategoryTaiwanese, "05"},
+                                 {Texts::kHotAlbums, "newSong"},   {Texts::kCategoryMandarin, "01"},
+                                 {Texts::kCategoryPop, "06"},      {Texts::kCategoryElectronic, "07"}};
+
+// Where wall position p goes: the tile's size, its shadow class and its column. The hot wall
+// uses the first seven; its right column holds banners.
+struct WallSlot {
+    bool large;
+    int shadowClass;
+    int column;
+};
+const WallSlot kWallSlots[kNewWallPeriod] = {{true, 1, 0},  {true, 1, 0},  {false, 1, 0}, {false, 2, 1},
+                                             {false, 2, 1}, {false, 2, 1}, {true, 2, 1},  {true, 1, 2},
+                                             {true, 2, 2},  {true, 3, 2}};
+
+std::string text(const char* big5) {
+    return FUtils::String::AnsiToUtf8(big5);
+}
+
+std::string stringOf(const Json::Value& item, const char* key) {
+    std::string value;
+    FUtils::JSON::parse(item, key, value);
+    return value;
+}
+
+// The objects of the answer's array `key`; anything else in it is skipped.
+std::vector<Json::Value> objectsOf(const Json::Value& json, const char* key) {
+    std::vector<Json::Value> objects;
+    if (json.isObject() && json[key].isArray()) {
+        for (const Json::Value& item : json[key]) {
+            if (item.isObject()) {
+                objects.push_back(item);
+            }
+        }
+    }
+    return objects;
+}
+
+// An album of a wall answer; tiles find their covers by album id, so the image field holds it.
+AlbumData albumOf(const Json::Value& item) {
+    AlbumData album;
+    album.albumId = stringOf(item, "AlbumId");
+    album.albumCode = stringOf(item, "AlbumCode");
+    album.albumDesp = stringOf(item, "albumDesp");
+    album.albumName = stringOf(item, "AlbumName");
+    album.singerName = stringOf(item, "SingerName");
+    album.singerId = stringOf(item, "SingerId");
+    album.image = album.albumId;
+    return album;
+}
+
+AlbumSongData songOf(const Json::Value& item) {
+    AlbumSongData song;
+    song.songSeq = stringOf(item, "SongSeq");
+    song.productCode = stringOf(item, "ProductCode");
+    song.image = stringOf(item, "Image");
+    song.songName = stringOf(item, "SongName");
+    song.albumName = stringOf(item, "AlbumName");
+    song.albumCode = stringOf(item, "AlbumCode");
+    song.albumId = stringOf(item, "AlbumId");
+    song.href = stringOf(item, "href");
+    song.singerName = stringOf(item, "SingerName");
+    song.singerId = stringOf(item, "SingerId");
+    song.songCode = stringOf(item, "SongCode");
+    return song;
+}
+
+std::vector<NowPlayingListData> entriesOf(const std::vector<AlbumSongData>& songs) {
+    std::vector<NowPlayingListData> entries;
+    for (const AlbumSongData& song : songs) {
+        entries.push_back(PlayActions::entryForSong(song));
+    }
+    return entries;
+}
+
+// The button's picture and its words side by side, centred on the height of the button.
+void captionButton(engine::MenuItem* button, const char* caption) {
+    const float middle = button->getContentSize().height / 2;
+    if (auto* sprite = dynamic_cast<engine::MenuItemSprite*>(button)) {
+        for (engine::Node* image : {sprite->getNormalImage(), sprite->getSelectedImage()}) {
+            if (image) {
+                image->setAnchorPoint(engine::Point(0, 0.5f));
+                image->setPosition(0, middle);
+            }
+        }
+    }
+    engine::Label* words = engine::Label::create(text(caption), TileStyle::kFont, 28);
+    words->setColor(TileStyle::kText);
+    words->setAnchorPoint(engine::Point(0, 0.5f));
+    words->setPosition(56, middle);
+    button->addChild(words);
+}
+
+engine::Scene* runningScene() {
+    return engine::Director::getInstance()->getRunningScene();
+}
+
+}  // namespace
+
+NewAlbumLayer::NewAlbumLayer() : ScreenLayer(true), m_category(kHotAlbumCode) {}
+NewAlbumLayer::~NewAlbumLayer() = default;
+
+bool NewAlbumLayer::init() {
+    if (!engine::Layer::init() || !buildLayout("NewAlbumLayer.xml")) {
+        return false;
+    }
+    engine::Label* bgword = nullptr;
+    const bool found =
+        REQUIRE_NODE(m_wallHolder, "NewAlbumList") & REQUIRE_NODE(m_categoryHolder, "LanguageLayer") &
+        REQUIRE_NODE(m_songHolder, "AlbumSongList") & REQUIRE_NODE(bgword, "bgword") &
+        REQUIRE_NODE(m_albumName, "AlbumName") & REQUIRE_NODE(m_singerName, "SingerName") &
+        REQUIRE_NODE(m_openFrames[0], "openFrame") & REQUIRE_NODE(m_openFrames[1], "openFrame2") &
+        REQUIRE_NODE(m_openFrames[2], "openFrame3") & REQUIRE_NODE(m_playAll, "playAllButton") &
+        REQUIRE_NODE(m_collect, "collectButton");
+    if (!found) {
+        return false;
+    }
+    // The phone-specific copies of the two buttons are optional and never shown here.
+    m_playAllIOS = dynamic_cast<engine::MenuItem*>(getNode("playAllButtonIOS"));
+    m_collectIOS = dynamic_cast<engine::MenuItem*>(getNode("collectButtonIOS"));
+    for (engine::MenuItem* item : {m_playAllIOS, m_collectIOS}) {
+        if (item) {
+            item->setVisible(false);
+        }
+    }
+    setKeypadEnabled(true);
+    m_albumName->setColor(TileStyle::kText);
+    m_singerName->setColor(TileStyle::kSecondaryText);
+    const engine::Point adjust = TileStyle::adjust();
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(bgword), static_cast<engine::Node*>(m_albumName),
+          static_cast<engine::Node*>(m_singerName), static_cast<engine::Node*>(m_playAll),
+          static_cast<engine::Node*>(m_collect)}) {
+        node->setScaleX(adjust.x);
+        node->setScaleY(adjust.y);
+    }
+    for (engine::Node* frame : m_openFrames) {
+        frame->setOpacity(0);
+    }
+    m_openFrames[0]->setContentSize(TileStyle::scaled(kLargeFrame.width, kLargeFrame.height));
+    m_openFrames[1]->setContentSize(TileStyle::scaled(kSmallFrame.width, kSmallFrame.height));
+    m_openFrames[2]->setContentSize(TileStyle::scaled(kSmallFrame.width, kSmallFrame.height));
+    m_wallName = bgword;
+    m_wallName->setString(text(Texts::kHotAlbums));
+    captionButton(m_playAll, Texts::kPlayAll);
+    captionButton(m_collect, Texts::kCollectAll);
+    m_songHolder->ignoreAnchorPointForPosition(false);
+    m_songHolder->setAnchorPoint(engine::Point(0.5f, 0));
+    m_songHolder->setPosition(kSongListHidden);
+
+    for (RequestGate* gate : {&m_wallRequest, &m_songRequest, &m_playRequest}) {
+        gate->setFailureHandler(
+            RequestGate::FailureHandler(static_cast<ScreenLayer*>(this), &ScreenLayer::showMessage));
+    }
+    buildPageToggle();
+    buildCategoryMenu();
+
+    m_songTable = engine::TableView::create(this, kSongTableSize);
+    m_songTable->setDirection(engine::ScrollViewDirection::Vertical);
+    m_songTable->setVerticalFillOrder(engine::TableViewFillOrder::TopDown);
+    m_songTable->setPosition(40, 0);
+    m_songHolder->addChild(m_songTable.get());
+
+    buildWall();
+    return true;
+}
+
+void NewAlbumLayer::buildPageToggle() {
+    auto pageItem = [](const char* picture) {
+        engine::Node* box = engine::Node::create();
+        box->setContentSize(engine::Size(70, 70));
+        if (engine::Sprite* arrow = engine::Sprite::create(picture)) {
+            arrow->setScaleX(TileStyle::adjust().x);
+            arrow->setScaleY(TileStyle::adjust().y);
+            arrow->setPosition(35, 35);
+            box->addChild(arrow);
+        }
+        engine::MenuItem* item =
+            engine::MenuItemSprite::create(box, nullptr, engine::Handler<engine::Ref*>());
+        item->setContentSize(engine::Size(70, 70));
+        return item;
+    };
+    m_pageToggle = engine::MenuItemToggle::create(
+        {pageItem("btn-arrow01.png"), pageItem("btn-arrow02.png")},
+        engine::Handler<engine::Ref*>(this, &NewAlbumLayer::switchPageCallback));
+    m_pageToggle->setPosition(53, 927);
+    engine::Menu* menu = engine::Menu::createWithItems({m_pageToggle.get()});
+    menu->setPosition(0, 0);
+    addChild(menu);
+}
+
+void NewAlbumLayer::buildCategoryMenu() {
+    m_categoryMenu = engine::Menu::create();
+    m_categoryMenu->setTag(1);
+    const engine::Point adjust = TileStyle::adjust();
+    for (int tag = 0; tag < 8; ++tag) {
+        engine::Label* label = engine::Label::create(text(kCategories[tag].label), TileStyle::kFont, 60);
+        label->setScaleY(adjust.y);
+        label->setAnchorPoint(engine::Point(0, 0));
+        label->setPosition(10, 10);
+        engine::Node* box = engine::Node::create();
+        box->setContentSize(engine::Size(440, label->getContentSize().height * adjust.y + 20));
+        box->addChild(label);
+        if (engine::Sprite* line = engine::Sprite::create("line01.png")) {
+            line->setAnchorPoint(engine::Point(0, 0));
+            box->addChild(line);
+        }
+        engine::MenuItem* item = engine::MenuItemSprite::create(
+            box, nullptr, engine::Handler<engine::Ref*>(this, &NewAlbumLayer::catagoryCallback));
+        item->setContentSize(box->getContentSize());
+        item->setAnchorPoint(engine::Point(0, 0));
+        item->setTag(tag);
+        m_categoryMenu->addChild(item);
+        m_categoryLabels.push_back(label);
+    }
+    colourCategories(kHotAlbumTag);
+    m_categoryMenu->alignItemsVertically(5);
+    m_categoryMenu->setPosition(50, 280);
+    m_categoryHolder->addChild(m_categoryMenu.get());
+}
+
+void NewAlbumLayer::buildWall() {
+    m_columns[0] = engine::create<LeftView>(&LeftView::initWithCount, 0);
+    m_columns[1] = engine::create<MiddleView>(&MiddleView::initWithCount, 0);
+    m_columns[2] = engine::create<RightView>(&RightView::initWithCount, 0);
+    m_wallContainer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), 640, 0);
+    for (int c = 0; c < 3; ++c) {
+        m_columns[c]->setPosition(kColumnX[c], 0);
+        m_wallContainer->addChild(m_columns[c].get());
+    }
+    m_wall = myScrollView::create();
+    m_wall->setViewSize(kWallViewSize);
+    m_wall->setContainer(m_wallContainer.get());
+    m_wall->setDirection(engine::ScrollViewDirection::Vertical);
+    m_wallHolder->addChild(m_wall.get(), 2);
+}
+
+void NewAlbumLayer::colourCategories(int selectedTag) {
+    for (size_t tag = 0; tag < m_categoryLabels.size(); ++tag) {
+        m_categoryLabels[tag]->setColor(static_cast<int>(tag) == selectedTag ? kAccent
+                                                                             : TileStyle::kSecondaryText);
+    }
+}
+
+void NewAlbumLayer::setToggleEnabled(bool enabled) {
+    m_pageToggle->setEnabled(enabled);
+    m_pageToggle->setOpacity(enabled ? 255 : kDisabledToggleOpacity);
+}
+
+bool NewAlbumLayer::isWaiting() const {
+    return m_wallRequest.isWaiting() || m_songRequest.isWaiting() || m_playRequest.isWaiting();
+}
+
+// ---- stage -------------------------------------------------------------------------------
+
+void NewAlbumLayer::onEnter() {
+    ScreenLayer::onEnter();
+    DataManager* session = DataManager::GetSingleton();
+    for (RequestGate* gate : {&m_wallRequest, &m_songRequest, &m_playRequest}) {
+        gate->setMask(session->getMinPlayerLoadingMask());
+    }
+    if (m_openingTile) {
+        m_openingTile->stopAllActions();
+    }
+    if (!m_firstEntryDone) {
+        m_firstEntryDone = true;
+        loadHotAlbumData();
+    }
+    if (!m_categoryLoaded) {
+        m_categoryLoaded = true;
+        m_savedDownloads.clear();  // pictures of the wall that is being replaced
+        loadCatagoryData(m_category);
+    }
+    if (m_savedTileAction && m_openingTile) {
+        m_openingTile->runAction(m_savedTileAction.get());
+    }
+    m_savedTileAction = nullptr;
+    if (!m_savedDownloads.empty()) {
+        session->setDownloadQueue(m_savedDownloads);
+        m_savedDownloads.clear();
+    }
+    if (m_albumOpen) {
+        session->setLock(true);
+    }
+    session->resumeDownloadQueue();
+}
+
+void NewAlbumLayer::onExit() {
+    DataManager* session = DataManager::GetSingleton();
+    m_savedTileAction = m_openingTile ? m_openingTile->getActionByTag(kTileActionTag) : nullptr;
+    session->pauseDownloadQueue();
+    session->CopyDownloadQueue(m_savedDownloads);
+    session->clearDownloadQueue();
+    // Answers on their way are dropped: a wall asked for is asked again on the next entry, an
+    // album that was still loading does not open.
+    if (m_wallRequest.isWaiting()) {
+        m_wallRequest.abandon();
+        m_categoryLoaded = false;
+    }
+    giveUpLoadingAlbum();
+    m_playRequest.abandon();
+    dropLoadingMask();
+    session->setLock(false);
+    engine::TextureCache::getInstance()->removeUnusedTextures();
+    unscheduleAllSelectors();
+    stopAllActions();
+    ScreenLayer::onExit();
+}
+
+void NewAlbumLayer::keyBackClicked() {
+    if (!m_pageToggle->isEnabled()) {
+        setToggleEnabled(true);
+    }
+    DataManager* session = DataManager::GetSingleton();
+    giveUpLoadingAlbum();
+    if (m_wallRequest.isWaiting()) {
+        m_wallRequest.abandon();
+        m_categoryLoaded = false;  // the next entry asks again
+    }
+    m_playRequest.abandon();
+    dropLoadingMask();
+    if (session->getLock() && m_albumOpen && m_openingTile &&
+        !m_openingTile->getActionByTag(kTileActionTag)) {
+        closeAlbum();
+    }
+}
+
+void NewAlbumLayer::giveUpLoadingAlbum() {
+    if (!m_songRequest.isWaiting()) {
+        return;
+    }
+    // The album being loaded does not open; a switch in progress stays on the open album.
+    m_songRequest.abandon();
+    dropLoadingMask();
+    if (m_albumOpen) {
+        if (m_openingTile) {
+            m_openingTile->showButton(false);
+        }
+    } else {
+        m_openIndex = -1;
+        forgetTiles();
+        DataManager::GetSingleton()->setLock(false);
+    }
+    m_switching = false;
+    m_nextTile = nullptr;
+    m_nextIndex = -1;
+}
+
+void NewAlbumLayer::dropLoadingMask() {
+    DataManager::GetSingleton()->setLeaveLoadingMask(false);
+}
+
+void NewAlbumLayer::answerFailed() {
+    m_categoryLoaded = false;  // the next entry asks again
+}
+
+// ---- pages and categories --------------------------------------------------------------------
+
+void NewAlbumLayer::switchPageCallback(engine::Ref*) {
+    if (m_pageToggle->getActionByTag(kTileActionTag)) {
+        m_pageToggle->setSelectedIndex(1 - m_pageToggle->getSelectedIndex());
+        return;
+    }
+    const float dx = m_pageToggle->getSelectedIndex() == 1 ? kPageDistance : -kPageDistance;
+    m_wallHolder->runAction(engine::MoveBy::create(kPageMove, engine::Point(dx, 0)));
+    m_categoryHolder->runAction(engine::MoveBy::create(kPageMove, engine::Point(dx, 0)));
+    engine::Action* marker = m_pageToggle->runAction(engine::DelayTime::create(kPageMove));
+    marker->setTag(kTileActionTag);
+}
+
+void NewAlbumLayer::catagoryCallback(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::MenuItem*>(sender);
+    if (!item || !acceptsPress() || item->getTag() < 0 || item->getTag() >= 8) {
+        return;
+    }
+    colourCategories(item->getTag());
+    m_wallName->setString(text(kCategories[item->getTag()].label));
+    loadCatagoryData(kCategories[item->getTag()].code);
+}
+
+void NewAlbumLayer::resetAlbumView() {
+    forgetTiles();
+    m_songRequest.abandon();
+    m_albumOpen = false;
+    m_switching = false;
+    m_openIndex = -1;
+    m_nextIndex = -1;
+    DataManager::GetSingleton()->setLock(false);
+    m_wall->stopAllActions();
+    m_wall->setTouchEnabled(true);
+    m_wall->setDragable(true);
+    for (engine::Node* frame : m_openFrames) {
+        frame->stopAllActions();
+        frame->setOpacity(0);
+    }
+    m_songHolder->stopAllActions();
+    m_songHolder->setPosition(kSongListHidden);
+    for (int c = 0; c < 3; ++c) {
+        m_columns[c]->stopAllActions();
+        m_columns[c]->setPosition(kColumnX[c], 0);
+    }
+    setToggleEnabled(true);
+}
+
+void NewAlbumLayer::forgetTiles() {
+    if (m_openingTile) {
+        m_openingTile->stopAllActions();
+    }
+    m_openingTile = nullptr;
+    m_nextTile = nullptr;
+    m_savedTileAction = nullptr;
+}
+
+void NewAlbumLayer::loadCatagoryData(const std::string& code) {
+    resetAlbumView();
+    m_category = code;
+    DataManager* session = DataManager::GetSingleton();
+    ApiMusicTaskHelper* api = ApiMusicTaskHelper::GetSingleton();
+    if (code == kHotAlbumCode) {
+        m_hotAlbumMode = true;
+        api->doGetHotAlbum(runningScene(), m_wallRequest.open(this, &NewAlbumLayer::onGetHotAlbumDone),
+                           session->getChannelServiceId(), session->getDeviceId(), "");
+        if (m_pageToggle->getSelectedIndex() == 1) {
+            m_pageToggle->selected();
+            m_pageToggle->activate();
+        }
+    } else {
+        m_hotAlbumMode = false;
+        api->doGetNewAlbum(runningScene(), m_wallRequest.open(this, &NewAlbumLayer::onGetNewAlbumDone), code,
+                           session->getChannelServiceId(), session->getDeviceId(), "0");
+    }
+    // Cancelling the exit box shows the mask again while the answer is on its way.
+    session->setLeaveLoadingMask(true);
+}
+
+void NewAlbumLayer::clearWall() {
+    resetAlbumView();
+    m_albums.clear();
+    m_tiles.clear();
+    m_banners.clear();
+    showSongs({});
+    m_pendingSongs.clear();
+    m_savedOffsetY = 0;
+    m_scrollDuration = 0;
+    DataManager::GetSingleton()->clearDownloadQueue();
+}
+
+void NewAlbumLayer::onGetNewAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                      const std::string&) {
+    dropLoadingMask();
+    clearWall();
+    if (m_wallRequest.close(outcome)) {
+        DataManager::GetSingleton()->clearHotAlbumData();
+        for (const Json::Value& item : objectsOf(json, "getNewAlbum")) {
+            m_albums.push_back(albumOf(item));
+        }
+    } else {
+        answerFailed();  // the wall stays empty
+    }
+    loadNewAlbumData();
+    if (m_pageToggle->getSelectedIndex() == 1) {
+        m_pageToggle->selected();
+        m_pageToggle->activate();
+    }
+}
+
+void NewAlbumLayer::onGetHotAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                      const std::string&) {
+    dropLoadingMask();
+    clearWall();
+    if (!m_wallRequest.close(outcome)) {
+        resetColumns(0);
+        finishWall();
+        answerFailed();
+        return;
+    }
+    DataManager* session = DataManager::GetSingleton();
+    session->clearHotAlbumData();
+    for (const Json::Value& item : objectsOf(json, "getHotAlbum")) {
+        session->addDataToHotAlbumData(albumOf(item));
+    }
+    loadHotAlbumData();
+}
+
+// ---- walls -----------------------------------------------------------------------------------
+
+int NewAlbumLayer::hotWallColumnSize(int hotAlbums, int events) {
+    auto slots = [](int count, int per) { return (count + per - 1) / per; };
+    if (slots(hotAlbums, kHotWallPeriod) < slots(events, 3)) {
+        return events % 3 + 10 * (events / 3);
+    }
+    return hotAlbums % kHotWallPeriod + 10 * (hotAlbums / kHotWallPeriod);
+}
+
+void NewAlbumLayer::resetColumns(int size) {
+    m_tiles.clear();
+    m_banners.clear();
+    forgetTiles();  // the old tiles go with the columns' children
+    for (const auto& column : m_columns) {
+        column->reset(size);
+    }
+}
+
+AlbumButton* NewAlbumLayer::addAlbumTile(int index, int pattern, int column) {
+    using ColumnHandler = void (NewAlbumLayer::*)(engine::Ref*);
+    static constexpr ColumnHandler kColumnHandlers[3] = {&NewAlbumLayer::LeftViewActionCallback,
+                                                         &NewAlbumLayer::MiddleViewActionCallback,
+                                                         &NewAlbumLayer::RightViewActionCallback};
+    const WallSlot& slot = kWallSlots[pattern];
+    const AlbumData& album = m_albums[index];
+    AlbumButton* tile = engine::create<AlbumButton>(
+        &AlbumButton::initWithAlbum, static_cast<int>(DownloadPic::kAlbumCover), album.image, slot.large,
+        slot.shadowClass, AlbumButton::PressHandler(this, kColumnHandlers[column]),
+        AlbumButton::PressHandler(this, &NewAlbumLayer::playAllAlbumCallback), album.albumName,
+        album.singerName, true, std::string(), std::string());
+    if (!tile) {
+        return nullptr;
+    }
+    tile->setMenuItemTag(index);
+    m_columns[column]->addChild(tile);
+    m_tiles.push_back(engine::RefPtr<AlbumButton>(tile));
+    return tile;
+}
+
+void NewAlbumLayer::finishWall() {
+    if (DataManager::GetSingleton()->getDownloadQueueSize() > 0) {
+        DownloadPic::pumpDownloadQueue();
+    }
+    m_wallContainer->setContentSize(engine::Size(640, m_columns[0]->getContentSize().height));
+    m_wall->setContentSize(m_wallContainer->getContentSize());
+    m_wall->setContentOffset(m_wall->minContainerOffset());
+}
+
+void NewAlbumLayer::loadNewAlbumData() {
+    const int count = static_cast<int>(m_albums.size());
+    resetColumns(count);
+    for (int i = 0; i < count; ++i) {
+        const int pattern = i % kNewWallPeriod;
+        addAlbumTile(i, pattern, kWallSlots[pattern].column);
+    }
+    finishWall();
+}
+
+void NewAlbumLayer::loadHotAlbumData() {
+    DataManager* session = DataManager::GetSingleton();
+    m_albums.clear();
+    m_albumOpen = false;
+    const int hot = static_cast<int>(session->getSizeofHotAlbumData());
+    const int events = static_cast<int>(session->getSizeofPromoEventList());
+    resetColumns(hotWallColumnSize(hot, events));
+    for (int i = 0; i < hot; ++i) {
+        m_albums.push_back(session->getAlbumDataByIndex(static_cast<size_t>(i)));
+        const int pattern = i % kHotWallPeriod;
+        addAlbumTile(i, pattern, kWallSlots[pattern].column);
+    }
+    for (int j = 0; j < events; ++j) {
+        const PromoEventData event = session->getPromoEventListByIndex(static_cast<size_t>(j));
+        BannerButton* banner = engine::create<BannerButton>(
+            &BannerButton::initWithImage, event.outsideImage, j < 2 ? j + 1 : 3, event.title,
+            BannerButton::PressHandler(this, &NewAlbumLayer::bannerCallback));
+        if (!banner) {
+            continue;
+        }
+        banner->setMenuItemTag(j);
+        m_columns[2]->addChild(banner);
+        m_banners.push_back(engine::RefPtr<BannerButton>(banner));
+    }
+    finishWall();
+    dropLoadingMask();
+}
+
+void NewAlbumLayer::bannerCallback(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::MenuItem*>(sender);
+    if (!item || !acceptsPress()) {
+        return;
+    }
+    DataManager* session = DataManager::GetSingleton();
+    session->setBannerID(item->getTag());
+    session->setNowContent(CONTENT_ACTIVITY);
+    if (FunctionMenu* menu = session->getFunctionMenu()) {
+        menu->changeState();
+    }
+    session->showMainContent(CONTENT_ACTIVITY);
+    session->pushStateStack(CONTENT_ACTIVITY);
+}
+
+// ---- opening albums --------------------------------------------------------------------------
+
+void NewAlbumLayer::LeftViewActionCallback(engine::Ref* sender) {
+    onAlbumTile(sender, 1);
+}
+void NewAlbumLayer::MiddleViewActionCallback(engine::Ref* sender) {
+    onAlbumTile(sender, 2);
+}
+void NewAlbumLayer::RightViewActionCallback(engine::Ref* sender) {
+    onAlbumTile(sender, 3);
+}
+
+AlbumButton* NewAlbumLayer::tileOf(engine::Ref* sender) const {
+    auto* item = dynamic_cast<engine::MenuItem*>(sender);
+    if (!item || !acceptsPress()) {
+        return nullptr;
+    }
+    const int index = item->getTag();
+    if (index < 0 || index >= static_cast<int>(m_tiles.size()) ||
+        index >= static_cast<int>(m_albums.size())) {
+        return nullptr;
+    }
+    return m_tiles[index].get();
+}
+
+static bool isMoving(const AlbumButton* tile) {
+    return tile && tile->getActionByTag(NewAlbumLayer::kTileActionTag);
+}
+
+void NewAlbumLayer::onAlbumTile(engine::Ref* sender, int openKind) {
+    AlbumButton* tile = tileOf(sender);
+    if (!tile) {
+        return;
+    }
+    const int index = static_cast<engine::MenuItem*>(sender)->getTag();
+    DataManager* session = DataManager::GetSingleton();
+    if (index == m_openIndex) {
+        if (m_albumOpen && !isMoving(m_openingTile.get())) {
+            setToggleEnabled(false);
+            closeAlbum();
+        }
+        return;
+    }
+    if (m_openIndex < 0) {
+        // Nothing is remembered for a touch that cannot open: the open album stays closable.
+        if (m_albumOpen || isMoving(tile) || isMoving(m_openingTile.get())) {
+            return;
+        }
+        setToggleEnabled(false);
+        session->setLock(true);
+        m_openingTile = tile;
+        m_wall->stopAllActions();
+        m_wall->unscheduleAllSelectors();
+        m_openIndex = index;
+        m_openKind = openKind;
+        const AlbumData& album = m_albums[index];
+        loadAlbumSongData(album.albumId, album.albumName, album.singerName);
+        return;
+    }
+    // Another album is open: switch to this one once the open one stands still.
+    if (!m_albumOpen || isMoving(m_openingTile.get()) || m_switching) {
+        return;
+    }
+    setToggleEnabled(false);
+    session->setLock(true);
+    m_openingTile->showButton(true);
+    m_switching = true;
+    m_nextTile = tile;
+    m_nextIndex = index;
+    const AlbumData& album = m_albums[index];
+    loadAlbumSongData(album.albumId, album.albumName, album.singerName);
+}
+
+void NewAlbumLayer::showAlbumNames(const std::string& albumName, const std::string& singerName) {
+    m_albumName->setString(TileStyle::shortened(albumName, 376, 28));
+    m_singerName->setString(TileStyle::shortened(singerName, 376, 35));
+}
+
+void NewAlbumLayer::showSongs(const std::vector<AlbumSongData>& songs) {
+    m_songs = songs;
+    m_songTable->reloadData();
+    m_songTable->setContentOffset(m_songTable->minContainerOffset());
+}
+
+void NewAlbumLayer::loadAlbumSongData(const std::string& albumId, const std::string& albumName,
+                                      const std::string& singerName) {
+    if (!m_switching) {
+        showAlbumNames(albumName, singerName);
+    }
+    DataManager* session = DataManager::GetSingleton();
+    ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
+        runningScene(), m_songRequest.open(this, &NewAlbumLayer::onGetAlbumSongDone), albumId, "",
+        session->getChannelServiceId(), session->getChannelUserId(), session->getDeviceId());
+}
+
+void NewAlbumLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                       const std::string&) {
+    dropLoadingMask();
+    const bool success = m_songRequest.close(outcome);
+    AlbumButton* target = m_switching ? m_nextTile.get() : m_openingTile.get();
+    if (!target || m_openIndex < 0) {
+        // The album was given up while its songs loaded.
+        m_switching = false;
+        m_openIndex = -1;
+        forgetTiles();
+        DataManager::GetSingleton()->setLock(false);
+        setToggleEnabled(true);
+        return;
+    }
+    std::vector<AlbumSongData> songs;
+    if (success) {
+        for (const Json::Value& item : objectsOf(json, "getAlbumSong")) {
+            songs.push_back(songOf(item));
+        }
+    } else {
+        answerFailed();
+        songs = m_songs;  // the animation still runs, with the list already shown
+    }
+    if (!m_switching) {
+        showSongs(songs);
+        m_savedOffsetY = m_wall->getContentOffset().y;
+        m_scrollDuration = scrollDurationTo(target, m_savedOffsetY);
+        runOnTile(
+            target,
+            engine::Sequence::create(
+                engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::ScrollViewOpenCallback)),
+                engine::DelayTime::create(m_scrollDuration),
+                engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::moveColumnsAside)),
+                engine::DelayTime::create(kColumnMove),
+                engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::showSongList)),
+                engine::DelayTime::create(kSongListMove),
+                engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::StateChangeCallback))));
+    } else {
+        m_pendingSongs = songs;
+        const int oldIndex = m_openIndex;
+        m_openingTile = target;
+        m_nextTile = nullptr;
+        m_scrollDuration = scrollDurationTo(target, m_wall->getContentOffset().y);
+        openFrameFor(oldIndex)->runAction(engine::FadeTo::create(kFrameFade, 0));
+        m_openIndex = m_nextIndex;
+        m_nextIndex = -1;
+        runOnTile(
+            target,
+            engine::Sequence::create(
+                engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::hideSongList)),
+                engine::DelayTime::create(kSongListMove),
+                engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::ScrollViewOpenCallback)),
+                engine::DelayTime::create(m_scrollDuration),
+                engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::reloadSongListCallback)),
+                engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::showSongList)),
+                engine::DelayTime::create(kSongListMove),
+                engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::StateChangeCallback))));
+    }
+    target->showButton(false);
+}
+
+engine::Action* NewAlbumLayer::runOnTile(AlbumButton* tile, engine::Action* action) {
+    engine::Action* running = tile->runAction(action);
+    running->setTag(kTileActionTag);
+    return running;
+}
+
+engine::Node* NewAlbumLayer::openFrameFor(int index) const {
+    const int p = index % (m_hotAlbumMode ? kHotWallPeriod : kNewWallPeriod);
+    if (p == 2) {
+        return m_openFrames[1];
+    }
+    return p >= 3 && p <= 5 ? m_openFrames[2] : m_openFrames[0];
+}
+
+float NewAlbumLayer::scrollDurationTo(AlbumButton* tile, float fromOffsetY) const {
+    const float tileDistance = tile->getPositionY() - m_wall->getViewSize().height;
+    return std::fabs(tileDistance + fromOffsetY) * kScrollSecondsPerUnit;
+}
+
+void NewAlbumLayer::ScrollViewOpenCallback() {
+    if (!m_openingTile) {
+        return;
+    }
+    const float tileDistance = m_openingTile->getPositionY() - m_wall->getViewSize().height;
+    m_wall->setContentOffsetInDuration(engine::Point(0, -tileDistance), m_scrollDuration);
+    m_wall->setTouchEnabled(false);
+    m_wall->setDragable(false);
+}
+
+void NewAlbumLayer::moveColumnsAside() {
+    const float* x = kOpenColumnX[m_openKind - 1];
+    for (int c = 0; c < 3; ++c) {
+        m_columns[c]->runAction(engine::MoveTo::create(kColumnMove, engine::Point(x[c], 0)));
+    }
+}
+
+void NewAlbumLayer::moveColumnsBack() {
+    for (int c = 0; c < 3; ++c) {
+        m_columns[c]->runAction(engine::MoveTo::create(kColumnMove, engine::Point(kColumnX[c], 0)));
+    }
+}
+
+void NewAlbumLayer::showSongList() {
+    if (m_openIndex < 0 || m_openIndex >= static_cast<int>(m_tiles.size())) {
+        return;
+    }
+    // The frame goes round the tile's picture where the tile now stands.
+    engine::MenuItem* picture = m_tiles[m_openIndex]->getTileItem();
+    engine::Node* frame = openFrameFor(m_openIndex);
+    const engine::Size& pictureSize = picture->getContentSize();
+    const engine::Point centre = convertToNodeSpace(
+        picture->convertToWorldSpace(engine::Point(pictureSize.width / 2, pictureSize.height / 2)));
+    const engine::Size& frameSize = frame->getContentSize();
+    const float margin = (frameSize.width - pictureSize.width) / 2;
+    const engine::Point lowerLeft(centre.x - frameSize.width / 2,
+                                  centre.y + pictureSize.height / 2 + margin - frameSize.height);
+    frame->setPosition(lowerLeft.x + frame->getAnchorPointInPoints().x,
+                       lowerLeft.y + frame->getAnchorPointInPoints().y);
+    frame->runAction(engine::FadeTo::create(kFrameFade, 255));
+    m_songHolder->runAction(engine::MoveTo::create(kSongListMove, kSongListShown));
+}
+
+void NewAlbumLayer::hideSongList() {
+    m_songHolder->runAction(engine::MoveTo::create(kSongListMove, kSongListHidden));
+}
+
+void NewAlbumLayer::reloadSongListCallback() {
+    if (m_openIndex >= 0 && m_openIndex < static_cast<int>(m_albums.size())) {
+        showAlbumNames(m_albums[m_openIndex].albumName, m_albums[m_openIndex].singerName);
+    }
+    showSongs(m_pendingSongs);
+    m_pendingSongs.clear();
+}
+
+void NewAlbumLayer::StateChangeCallback() {
+    setToggleEnabled(true);
+    m_albumOpen = true;
+    m_switching = false;
+}
+
+void NewAlbumLayer::closeAlbum() {
+    openFrameFor(m_openIndex)->runAction(engine::FadeTo::create(kFrameFade, 0));
+    runOnTile(
+        m_openingTile.get(),
+        engine::Sequence::create(
+            engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::hideSongList)),
+            engine::DelayTime::create(kSongListMove),
+            engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::moveColumnsBack)),
+            engine::DelayTime::create(kColumnMove),
+            engine::CallFunc::create(engine::Handler<>(this, &NewAlbumLayer::ScrollViewCloseCallback))));
+    m_openIndex = -1;
+    m_switching = false;
+}
+
+void NewAlbumLayer::ScrollViewCloseCallback() {
+    m_wall->setContentOffsetInDuration(engine::Point(0, m_savedOffsetY), m_scrollDuration);
+    m_wall->setTouchEnabled(true);
+    m_wall->setDragable(true);
+    m_albumOpen = false;
+    DataManager::GetSingleton()->setLock(false);
+    if (m_openingTile) {
+        m_openingTile->showButton(true);
+    }
+    setToggleEnabled(true);
+}
+
+// ---- playing and adding ----------------------------------------------------------------------
+
+bool NewAlbumLayer::songListUsable() const {
+    return acceptsPress() && m_albumOpen && !m_songs.empty();
+}
+
+void NewAlbumLayer::playFromSong(size_t index) {
+    PlayActions::putAtHead(entriesOf(m_songs));
+    DataManager* session = DataManager::GetSingleton();
+    PlayActions::playNowPlayingEntry(session->findExistID(m_songs[index].productCode));
+}
+
+void NewAlbumLayer::addToPlaylist(const std::string& initialName, const std::string& products,
+                                  const std::string& message, const char* title) {
+    AddToSongListScene::Request request;
+    request.initialName = initialName;
+    request.products = products;
+    request.message = message;
+    request.title = text(title);
+    AddToSongListScene::openFor(request, DataManager::GetSingleton()->getSampleBox());
+}
+
+void NewAlbumLayer::OnClick(engine::Ref* sender) {
+    if (!sender || !songListUsable()) {
+        return;
+    }
+    if (sender == m_playAll || (m_playAllIOS && sender == m_playAllIOS)) {
+        playFromSong(0);
+    } else if (sender == m_collect || (m_collectIOS && sender == m_collectIOS)) {
+        std::string products = m_songs.front().productCode;
+        for (size_t i = 1; i < m_songs.size(); ++i) {
+            products += "&products=" + m_songs[i].productCode;
+        }
+        addToPlaylist(m_songs.front().albumName, products, m_songs.front().albumName, Texts::kAddAlbumTitle);
+    }
+}
+
+void NewAlbumLayer::playSongCallback(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::MenuItem*>(sender);
+    if (item && songListUsable() && item->getTag() >= 0 &&
+        item->getTag() < static_cast<int>(m_songs.size())) {
+        playFromSong(static_cast<size_t>(item->getTag()));
+    }
+}
+
+void NewAlbumLayer::addCallback(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::MenuItem*>(sender);
+    if (!item || !songListUsable() || item->getTag() < 0 ||
+        item->getTag() >= static_cast<int>(m_songs.size())) {
+        return;
+    }
+    const AlbumSongData& song = m_songs[static_cast<size_t>(item->getTag())];
+    addToPlaylist(song.albumName, song.productCode, song.songName, Texts::kAddSongTitle);
+}
+
+void NewAlbumLayer::playAllAlbumCallback(engine::Ref* sender) {
+    AlbumButton* tile = tileOf(sender);
+    if (!tile) {
+        return;
+    }
+    const AlbumData& album = m_albums[static_cast<size_t>(static_cast<engine::MenuItem*>(sender)->getTag())];
+    DataManager* session = DataManager::GetSingleton();
+    ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
+        runningScene(), m_playRequest.open(this, &NewAlbumLayer::onGetAlbumSongProductCodeDone),
+        album.albumId, "", session->getChannelServiceId(), session->getChannelUserId(),
+        session->getDeviceId());
+}
+
+void NewAlbumLayer::onGetAlbumSongProductCodeDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                                  const std::string&) {
+    dropLoadingMask();
+    if (!m_playRequest.close(outcome)) {
+        answerFailed();
+        return;
+    }
+    std::vector<NowPlayingListData> entries;
+    for (const Json::Value& item : objectsOf(json, "getAlbumSong")) {
+        entries.push_back(PlayActions::entryForSong(songOf(item)));
+    }
+    PlayActions::playAll(entries);
+}
+
+// ---- song rows -------------------------------------------------------------------------------
+
+engine::Size NewAlbumLayer::cellSizeForTable(engine::TableView*) {
+    return kSongRowSize;
+}
+
+unsigned NewAlbumLayer::numberOfCellsInTableView(engine::TableView*) {
+    return static_cast<unsigned>(m_songs.size());
+}
+
+engine::TableViewCell* NewAlbumLayer::tableCellAtIndex(engine::TableView* table, unsigned idx) {
+    engine::TableViewCell* cell = table->dequeueCell();
+    if (cell) {
+        cell->removeAllChildren();
+    } else {
+        cell = engine::TableViewCell::create();
+    }
+    if (idx >= m_songs.size()) {
+        return cell;
+    }
+    const engine::Point adjust = TileStyle::adjust();
+    auto button = [&](const char* picture, void (NewAlbumLayer::*onPress)(engine::Ref*), float x, float y) {
+        engine::MenuItem* item = engine::MenuItemSprite::create(engine::Sprite::create(picture), nullptr,
+                                                                engine::Handler<engine::Ref*>(this, onPress));
+        item->setScaleX(adjust.x);
+        item->setScaleY(adjust.y);
+        item->setTag(static_cast<int>(idx));
+        item->setPosition(x, y);
+        return item;
+    };
+    char number[16];
+    std::snprintf(number, sizeof number, "%u.", idx + 1);
+    // The name is shortened on its own; the room left for the number keeps it from being shortened again.
+    const std::string name = TileStyle::shortened(m_songs[idx].songName, 240 * adjust.x, 28);
+    engine::Label* label = TileStyle::makeLabel(number + name, 300 * adjust.x, 28, 28, 0, TileStyle::kText);
+    const float labelWidth = label->getContentSize().width;
+    label->setPosition(labelWidth / 2 + 62, 30);
+    cell->addChild(label);
+
+    engine::Menu* menu = engine::Menu::createWithItems(
+        {button("btn-add01.png", &NewAlbumLayer::addCallback, 31, 30),
+         button("btn-play.png", &NewAlbumLayer::playSongCallback, labelWidth + 62 + 28, 28)});
+    menu->setPosition(0, 0);
+    cell->addChild(menu);
+
+    if (engine::Sprite* line = engine::Sprite::create("line02.png")) {
+        line->setAnchorPoint(engine::Point(0, 0));
+        cell->addChild(line);
+    }
+    return cell;
+}
