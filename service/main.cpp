@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
     // gives each one back to the system as soon as it is freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);  // small buffers come and go with every request
+    // One heap per serving thread (dozens of them) each keeps what its requests freed; a few shared
+    // heaps keep the process's memory flat over a long run.
+    mallopt(M_ARENA_MAX, 4);
     std::string error;
     std::optional<service::ServiceOptions> options =
         service::ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
