@@ -6,14 +6,12 @@
 // queue stays paused and the chart request goes nowhere (the client's proxy points at a closed
 // loopback port; its failure arrives after the list was filled and is dropped).
 #include <benchmark/benchmark.h>
-#include <tinyxml2.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScreenBench.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
@@ -215,13 +213,6 @@ void BM_PlainDrawables(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainDrawables)->Unit(benchmark::kMicrosecond);
 
-std::string layoutText() {
-    std::ifstream file(std::string(CANTORA_RESOURCE_DIR) + "/LM/BillBoardLayer.xml");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Building the screen: reading and building the layout, the chart page and the table.
 void BM_BuildScreen(benchmark::State& state) {
     World world;
@@ -239,15 +230,8 @@ void BM_BuildScreen(benchmark::State& state) {
 BENCHMARK(BM_BuildScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseLayout(benchmark::State& state) {
-    const std::string text = layoutText();
-    for (auto _ : state) {
-        tinyxml2::XMLDocument document;
-        if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-            state.SkipWithError("the layout does not parse");
-            break;
-        }
-        benchmark::DoNotOptimize(document.RootElement());
-    }
+    benchsupport::parseLayout(
+        state, benchsupport::fileText(std::string(CANTORA_RESOURCE_DIR) + "/LM/BillBoardLayer.xml"));
 }
 BENCHMARK(BM_ParseLayout)->Unit(benchmark::kMicrosecond);
 

@@ -6,55 +6,26 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "ServiceData.h"
 #include "ServiceTestData.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScreenBench.h"
 #include "db/SqliteStatement.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
 #include "http/SearchApi.h"
 #include "screens/library/SearchLayer.h"
 #include "session/DataManager.h"
-#include "session/UserInfo.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
 using engine::RefPtr;
 using Kind = SearchSection::Kind;
 
-const engine::Size kDesignSize(640, 960);
 constexpr int kShortList = 20;
 constexpr float kScrollPerFrame = 23;  // design units
-
-struct World {
-    testsupport::ScratchDirectory writable{"search-bench"};
-    std::unique_ptr<DataManager> session;
-    std::unique_ptr<UserInfo> player;
-
-    World() {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setWritablePathForTesting(writable.path().string());
-        files->setResourceRoot(CANTORA_RESOURCE_DIR);
-        files->setSearchPaths({"LM", "public"});
-        session = std::make_unique<DataManager>();
-        session->Initialize();
-        player = std::make_unique<UserInfo>();
-    }
-    ~World() {
-        player.reset();
-        session->Finalize();
-        session.reset();
-        engine::Director::getInstance()->reset();
-        engine::FileUtils::getInstance()->setSearchPaths({});
-        engine::FileUtils::getInstance()->setWritablePathForTesting("");
-    }
-};
 
 // Every song of the keyword with the most song matches among the first characters of singer
 // names and the first three of song names, in the service's order.
@@ -142,7 +113,7 @@ void songFrames(benchmark::State& state, int count) {
     RefPtr<SearchLayer> screen = expandedSongs(count);
     engine::ScrollView* list = screen->section(Kind::kSongs)->table();
     engine::Renderer renderer(640, 960);
-    screen->renderFrame(renderer, kDesignSize);
+    screen->renderFrame(renderer, benchsupport::kScreenDesignSize);
     const float low = list->minContainerOffset().y;
     const float span = list->maxContainerOffset().y - low;
     int frame = 0;
@@ -153,7 +124,7 @@ void songFrames(benchmark::State& state, int count) {
         const float travelled = std::fmod(static_cast<float>(frame) * kScrollPerFrame, 2 * span);
         list->setContentOffset(
             engine::Point(0, low + (travelled <= span ? travelled : 2 * span - travelled)));
-        screen->renderFrame(renderer, kDesignSize);
+        screen->renderFrame(renderer, benchsupport::kScreenDesignSize);
     }
     state.counters["songs"] = static_cast<double>(screen->section(Kind::kSongs)->itemCount());
 }
@@ -171,7 +142,7 @@ BENCHMARK(BM_SongSectionFrameShortList)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    World world;
+    benchsupport::ScreenWorld world("search-bench");
     catalogueSongs();
     std::printf("keyword %s: %u songs\n", catalogueSongs().keyword.c_str(),
                 catalogueSongs().answer["response"]["songlist"].size());

@@ -3,59 +3,20 @@
 // building the screen from its layout file, beside a plain tinyxml2 parse of that file (target:
 // within 10x). The ratios of the medians are printed at the end.
 #include <benchmark/benchmark.h>
-#include <tinyxml2.h>
 
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScreenBench.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/Sprite.h"
-#include "framework/FBaseScene.h"
-#include "framework/widgets/myScrollView.h"
 #include "screens/browse/VideoLayer.h"
 #include "session/DataManager.h"
-#include "session/UserInfo.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
 using engine::RefPtr;
 
 constexpr int kVideos = 30;
-const engine::Size kDesignSize(640, 960);
-
-// The session objects the screen reads, over the build's resources and a scratch writable path.
-struct World {
-    testsupport::ScratchDirectory writable{"video-bench"};
-    std::unique_ptr<DataManager> session;
-    std::unique_ptr<UserInfo> player;
-
-    World() {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setWritablePathForTesting(writable.path().string());
-        files->setResourceRoot(CANTORA_RESOURCE_DIR);
-        files->setSearchPaths({"LM", "public"});
-        session = std::make_unique<DataManager>();
-        session->Initialize();
-        player = std::make_unique<UserInfo>();
-    }
-    ~World() {
-        session->clearDownloadQueue();
-        player.reset();
-        session->Finalize();
-        session.reset();
-        engine::Director::getInstance()->reset();
-        engine::FileUtils::getInstance()->setSearchPaths({});
-        engine::FileUtils::getInstance()->setWritablePathForTesting("");
-    }
-};
 
 // The music-video answer the screen reads: 30 videos whose pictures are not on disk, so every
 // tile shows the cover placeholder.
@@ -79,35 +40,9 @@ RefPtr<VideoLayer> videoWall() {
     return screen;
 }
 
-void collect(engine::Node* node, std::vector<engine::Sprite*>& sprites, std::vector<engine::Label*>& labels) {
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
-        sprites.push_back(sprite);
-    }
-    if (auto* label = dynamic_cast<engine::Label*>(node)) {
-        labels.push_back(label);
-    }
-    for (engine::Node* child : node->getChildren()) {
-        collect(child, sprites, labels);
-    }
-}
-
-// Moves the wall a little every frame, from top to bottom and round again.
-void scrollStep(VideoLayer& screen, int frame) {
-    myScrollView* wall = screen.wallView();
-    const float low = wall->minContainerOffset().y;
-    const float span = wall->maxContainerOffset().y - low;
-    wall->setContentOffset(engine::Point(0, low + static_cast<float>((frame * 7) % 1000) / 1000 * span));
-}
-
 void BM_VideoWallFrameWhileScrolling(benchmark::State& state) {
     RefPtr<VideoLayer> screen = videoWall();
-    engine::Renderer renderer(640, 960);
-    screen->renderFrame(renderer, kDesignSize);  // captions rasterised once
-    int frame = 0;
-    for (auto _ : state) {
-        scrollStep(*screen, ++frame);
-        screen->renderFrame(renderer, kDesignSize);
-    }
+    benchsupport::wallFramesWhileScrolling(state, *screen, *screen->wallView());
 }
 BENCHMARK(BM_VideoWallFrameWhileScrolling)->Unit(benchmark::kMillisecond);
 
@@ -115,37 +50,7 @@ BENCHMARK(BM_VideoWallFrameWhileScrolling)->Unit(benchmark::kMillisecond);
 // spread over the frame in a plain node.
 void BM_PlainSpritesAndLabels(benchmark::State& state) {
     RefPtr<VideoLayer> screen = videoWall();
-    std::vector<engine::Sprite*> wallSprites;
-    std::vector<engine::Label*> wallLabels;
-    collect(screen.get(), wallSprites, wallLabels);
-    RefPtr<engine::Node> root(engine::Node::create());
-    int placed = 0;
-    auto place = [&](engine::Node* node) {
-        node->setPosition(static_cast<float>(40 + (placed * 97) % 560),
-                          static_cast<float>(40 + (placed * 61) % 880));
-        root->addChild(node);
-        ++placed;
-    };
-    for (engine::Sprite* sprite : wallSprites) {
-        engine::Sprite* plain = sprite->getTexture() ? engine::Sprite::createWithTexture(
-                                                           sprite->getTexture(), sprite->getTextureRect())
-                                                     : nullptr;
-        if (plain) {
-            plain->setScaleX(sprite->getScaleX());
-            plain->setScaleY(sprite->getScaleY());
-            place(plain);
-        }
-    }
-    for (engine::Label* label : wallLabels) {
-        place(engine::Label::create(label->getString(), label->getFontName(), label->getFontSize()));
-    }
-    state.counters["sprites"] = static_cast<double>(wallSprites.size());
-    state.counters["labels"] = static_cast<double>(wallLabels.size());
-    engine::Renderer renderer(640, 960);
-    root->renderFrame(renderer, kDesignSize);
-    for (auto _ : state) {
-        root->renderFrame(renderer, kDesignSize);
-    }
+    benchsupport::plainSpritesAndLabelsFrames(state, *screen);
 }
 BENCHMARK(BM_PlainSpritesAndLabels)->Unit(benchmark::kMillisecond);
 
@@ -158,33 +63,22 @@ void BM_BuildVideoScreen(benchmark::State& state) {
 BENCHMARK(BM_BuildVideoScreen)->Unit(benchmark::kMicrosecond);
 
 // The scene builder alone on the same file: what the screen adds is the rest of BM_BuildVideoScreen.
-class LayoutOnly : public FBaseScene {};
-
 void BM_BuildVideoLayoutOnly(benchmark::State& state) {
-    for (auto _ : state) {
-        RefPtr<LayoutOnly> layout = RefPtr<LayoutOnly>::adopt(new LayoutOnly());
-        benchmark::DoNotOptimize(layout->LoadFromFile("VideoLayer.xml") && layout->InitFBase(false));
-    }
+    benchsupport::buildLayoutOnly(state, "VideoLayer.xml");
 }
 BENCHMARK(BM_BuildVideoLayoutOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseVideoLayout(benchmark::State& state) {
-    std::ifstream file(engine::FileUtils::getInstance()->fullPathForFilename("VideoLayer.xml"));
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string layout = text.str();
-    for (auto _ : state) {
-        tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-        document.Parse(layout.data(), layout.size());
-        benchmark::DoNotOptimize(document.FirstChildElement());
-    }
+    benchsupport::parseLayout(
+        state,
+        benchsupport::fileText(engine::FileUtils::getInstance()->fullPathForFilename("VideoLayer.xml")));
 }
 BENCHMARK(BM_ParseVideoLayout)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    World world;
+    benchsupport::ScreenWorld world("video-bench");
     return benchsupport::runBenchmarks(
         argc, argv,
         {

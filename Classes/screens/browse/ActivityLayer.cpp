@@ -94,18 +94,7 @@ std::vector<NowPlayingListData> nowPlayingEntriesOf(const std::vector<EventConte
         if (!isAudio(content)) {
             continue;
         }
-        NowPlayingListData entry;
-        entry.songName = content.songName;
-        entry.productCode = content.productCode;
-        entry.albumId = content.albumId;
-        entry.albumName = content.albumName;
-        entry.songCode = content.songCode;
-        entry.singerId = content.singerId;
-        entry.singerName = content.singerName;
-        entry.albumRef = content.albumId;
-        entry.href = content.href;
-        entry.mediaType = kAudio;
-        entries.push_back(entry);
+        entries.push_back(PlayActions::entryForEvent(content));
     }
     return entries;
 }

@@ -94,18 +94,8 @@ std::vector<NowPlayingListData> songEntries(const std::vector<EventContent>& con
         if (content.mediaType != kAudio) {
             continue;  // videos never go into the now-playing list
         }
-        NowPlayingListData entry;
-        entry.songName = content.songName;
-        entry.productCode = content.productCode;
-        entry.albumId = content.albumId;
-        entry.albumName = content.albumName;
-        entry.albumCode = content.albumCode;
-        entry.songCode = content.songCode;
-        entry.singerId = content.singerId;
-        entry.singerName = content.singerName;
-        entry.albumRef = content.albumId;
-        entry.href = content.href;
-        entry.mediaType = kAudio;
+        NowPlayingListData entry = PlayActions::entryForEvent(content);
+        entry.albumCode = content.albumCode;  // recommended songs keep their album code
         songs.push_back(entry);
     }
     return songs;

@@ -5,7 +5,11 @@
 
 namespace PlayActions {
 
-NowPlayingListData entryForSong(const AlbumSongData& song) {
+namespace {
+
+// Album songs and event items name their fields alike.
+template <typename Song>
+NowPlayingListData entryOf(const Song& song) {
     NowPlayingListData entry;
     entry.songName = song.songName;
     entry.productCode = song.productCode;
@@ -18,6 +22,16 @@ NowPlayingListData entryForSong(const AlbumSongData& song) {
     entry.href = song.href;
     entry.mediaType = "audio";
     return entry;
+}
+
+}  // namespace
+
+NowPlayingListData entryForSong(const AlbumSongData& song) {
+    return entryOf(song);
+}
+
+NowPlayingListData entryForEvent(const EventContent& content) {
+    return entryOf(content);
 }
 
 void putAtHead(const std::vector<NowPlayingListData>& songs) {

@@ -13,11 +13,15 @@
 #include "framework/widgets/CustomPopUpBox.h"
 #include "framework/widgets/MyMenu.h"
 #include "framework/widgets/myScrollView.h"
+#include "screens/common/JsonMembers.h"
 #include "session/DataManager.h"
 #include "session/UserInfo.h"
 #include "texts/Texts.h"
 
 namespace {
+
+using JsonMembers::arrayMember;
+using JsonMembers::stringMember;
 
 const engine::Rect kBarRect(0, 0, 640, 75);
 const engine::Color3B kInitialNameColor(166, 166, 166);
@@ -38,22 +42,6 @@ const engine::Point kHiddenPosition(5000, 5000);
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-// The array under `key`, or an empty one when the answer has none.
-const Json::Value& arrayMember(const Json::Value& json, const char* key) {
-    static const Json::Value kEmpty(Json::arrayValue);
-    if (!json.isObject()) {
-        return kEmpty;
-    }
-    const Json::Value* member = json.find(key, key + std::char_traits<char>::length(key));
-    return member && member->isArray() ? *member : kEmpty;
-}
-
-std::string stringMember(const Json::Value& json, const char* key) {
-    std::string value;
-    FUtils::JSON::parse(json, key, value);
-    return value;
 }
 
 // The picture of a playlist row: the first and last rows are rounded, the middle ones

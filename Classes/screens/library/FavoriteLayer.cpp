@@ -18,6 +18,7 @@
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FUtils.h"
 #include "framework/widgets/CustomPopUpBox.h"
+#include "screens/common/JsonMembers.h"
 #include "screens/common/PlayActions.h"
 #include "screens/library/AddResultMessageLayer.h"
 #include "screens/tiles/DownloadPic.h"
@@ -30,6 +31,9 @@
 bool FavoriteLayer::isFavoriteLayer = false;
 
 namespace {
+
+using JsonMembers::arrayMember;
+using JsonMembers::stringMember;
 
 const engine::Color4B kMaskColor(0, 0, 0, 200);
 const engine::Size kPlaylistTableSize(380, 660);
@@ -72,21 +76,6 @@ constexpr float kTapSlop = 30;
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-const Json::Value& arrayMember(const Json::Value& json, const char* key) {
-    static const Json::Value kEmpty(Json::arrayValue);
-    if (!json.isObject()) {
-        return kEmpty;
-    }
-    const Json::Value* member = json.find(key, key + std::char_traits<char>::length(key));
-    return member && member->isArray() ? *member : kEmpty;
-}
-
-std::string stringMember(const Json::Value& json, const char* key) {
-    std::string value;
-    FUtils::JSON::parse(json, key, value);
-    return value;
 }
 
 // A number member as decimal text ("0" when it is missing).

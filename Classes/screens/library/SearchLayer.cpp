@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
@@ -697,51 +698,48 @@ void SearchLayer::finishPage(Kind kind, size_t received, bool failed) {
     }
 }
 
-void SearchLayer::onGetSearchSingerResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
-                                              const std::string&) {
-    SectionState& section = state(Kind::kSingers);
+void SearchLayer::readPage(Kind kind, API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                           const char* totalKey, const char* listKey, void (DataManager::*setTotal)(unsigned),
+                           const std::function<void(DataManager&, const Json::Value&)>& add) {
+    SectionState& section = state(kind);
     const bool succeeded = section.gate.close(outcome);
     size_t received = 0;
-    if (succeeded && !leftBehind(Kind::kSingers)) {
+    if (succeeded && !leftBehind(kind)) {
         DataManager* session = DataManager::GetSingleton();
         const Json::Value& response = json["response"];
-        session->setSearchSingerTotalCount(
-            static_cast<unsigned>(std::max(0, numberOf(response, "singernumfound"))));
-        for (const Json::Value& item : objectsOf(response, "singerlist")) {
-            SingerData singer;
-            singer.singerCode = stringOf(item, "singercode");
-            singer.singerName = stringOf(item, "singername");
-            singer.imageCode = stringOf(item, "imagecode");
-            session->addDataToSearchSingerList(singer);
+        (session->*setTotal)(static_cast<unsigned>(std::max(0, numberOf(response, totalKey))));
+        for (const Json::Value& item : objectsOf(response, listKey)) {
+            add(*session, item);
             ++received;
         }
         section.expandedLoaded = true;
     }
-    finishPage(Kind::kSingers, received, !succeeded);
+    finishPage(kind, received, !succeeded);
+}
+
+void SearchLayer::onGetSearchSingerResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                              const std::string&) {
+    readPage(Kind::kSingers, outcome, json, "singernumfound", "singerlist",
+             &DataManager::setSearchSingerTotalCount, [](DataManager& session, const Json::Value& item) {
+                 SingerData singer;
+                 singer.singerCode = stringOf(item, "singercode");
+                 singer.singerName = stringOf(item, "singername");
+                 singer.imageCode = stringOf(item, "imagecode");
+                 session.addDataToSearchSingerList(singer);
+             });
 }
 
 void SearchLayer::onGetSearchAlbumResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
                                              const std::string&) {
-    SectionState& section = state(Kind::kAlbums);
-    const bool succeeded = section.gate.close(outcome);
-    size_t received = 0;
-    if (succeeded && !leftBehind(Kind::kAlbums)) {
-        DataManager* session = DataManager::GetSingleton();
-        const Json::Value& response = json["response"];
-        session->setSearchAlbumTotalCount(
-            static_cast<unsigned>(std::max(0, numberOf(response, "albumnumfound"))));
-        for (const Json::Value& item : objectsOf(response, "albumlist")) {
-            AlbumData album;
-            album.albumName = stringOf(item, "albumname");
-            album.albumCode = stringOf(item, "albumcode");
-            album.singerName = stringOf(item, "singername");
-            album.image = album.albumCode;  // covers are found by the album code
-            session->addDataToSearchAlbumList(album);
-            ++received;
-        }
-        section.expandedLoaded = true;
-    }
-    finishPage(Kind::kAlbums, received, !succeeded);
+    readPage(Kind::kAlbums, outcome, json, "albumnumfound", "albumlist",
+             &DataManager::setSearchAlbumTotalCount, [](DataManager& session, const Json::Value& item) {
+                 AlbumData album;
+                 album.albumName = stringOf(item, "albumname");
+                 album.albumCode = stringOf(item, "albumcode");
+                 album.singerName = stringOf(item, "singername");
+                 album.image = album.albumCode;  // covers are found by the album code
+                 session.addDataToSearchAlbumList(album);
+             });
 }
 
 void SearchLayer::onGetSearchSongResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,

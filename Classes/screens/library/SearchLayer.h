@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/base/RefPtr.h"
@@ -146,6 +147,11 @@ private:
     void spin(float dt);
     // Ends a section's answer: reload, indicator hidden, rows received after the old end.
     void finishPage(SearchSection::Kind kind, size_t received, bool failed);
+    // The singers' or albums' answer, when still wanted: the total under `totalKey` stored by
+    // `setTotal`, each object under `listKey` handed to `add`; then the page is finished.
+    void readPage(SearchSection::Kind kind, API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                  const char* totalKey, const char* listKey, void (DataManager::*setTotal)(unsigned),
+                  const std::function<void(DataManager&, const Json::Value&)>& add);
     // True when the press began in a band where the section's rows and tiles take presses.
     bool pressAllowed(SearchSection::Kind kind) const;
 

@@ -384,9 +384,7 @@ void PlayerUIInfo::applyHostEnd() {
 }
 
 void PlayerUIInfo::applyState(bool fromHost) {
-    if (m_loadingIcon) {
-        m_loadingIcon->setVisible(false);
-    }
+    setLoadingIconVisible(false);
     if (songCount() == 0) {
         updateUIState(false);
         return;
@@ -620,17 +618,10 @@ void PlayerUIInfo::updateUIState(bool readyLook) {
         case kPreparing:
             setLabelsOpacity(kDim);
             setPlayPause(kPlayIndex, false, kDim);
-            for (engine::MenuItem* button : {m_previous, m_maxPrevious, m_next, m_maxNext}) {
-                if (button) {
-                    button->setEnabled(false);
-                    button->setOpacity(kDim);
-                }
-            }
+            disableStepButtons();
             setRepeatButtons(false, kDim);
             setSliderEnabled(false);
-            if (m_loadingIcon) {
-                m_loadingIcon->setVisible(true);
-            }
+            setLoadingIconVisible(true);
             return;
         case kError:
         case kConnectionError:
@@ -653,26 +644,17 @@ void PlayerUIInfo::updateUIState(bool readyLook) {
         default:
             return;
     }
-    if (m_loadingIcon) {
-        m_loadingIcon->setVisible(false);
-    }
+    setLoadingIconVisible(false);
 }
 
 void PlayerUIInfo::drawStoppedLook() {
     setLabelsOpacity(kDim);
     setPlayPause(kPlayIndex, false, kDim);
-    for (engine::MenuItem* button : {m_previous, m_maxPrevious, m_next, m_maxNext}) {
-        if (button) {
-            button->setEnabled(false);
-            button->setOpacity(kDim);
-        }
-    }
+    disableStepButtons();
     setRepeatButtons(false, kDim);
     setSliderValue(0);
     setSliderEnabled(false);
-    if (m_loadingIcon) {
-        m_loadingIcon->setVisible(false);
-    }
+    setLoadingIconVisible(false);
 }
 
 void PlayerUIInfo::drawResetLook() {
@@ -690,18 +672,11 @@ void PlayerUIInfo::drawResetLook() {
     }
     setTimeLabels(clockText(0));
     setPlayPause(kPlayIndex, false, kDim);
-    for (engine::MenuItem* button : {m_previous, m_maxPrevious, m_next, m_maxNext}) {
-        if (button) {
-            button->setEnabled(false);
-            button->setOpacity(kDim);
-        }
-    }
+    disableStepButtons();
     setRepeatButtons(false, kBright);
     setSliderValue(0);
     setSliderEnabled(false);
-    if (m_loadingIcon) {
-        m_loadingIcon->setVisible(false);
-    }
+    setLoadingIconVisible(false);
 }
 
 void PlayerUIInfo::drawStepButtons() {
@@ -721,6 +696,18 @@ void PlayerUIInfo::setStepButton(engine::MenuItem* button, bool enabled) {
     if (button) {
         button->setEnabled(enabled);
         button->setOpacity(enabled ? kBright : kDim);
+    }
+}
+
+void PlayerUIInfo::disableStepButtons() {
+    for (engine::MenuItem* button : {m_previous, m_maxPrevious, m_next, m_maxNext}) {
+        setStepButton(button, false);
+    }
+}
+
+void PlayerUIInfo::setLoadingIconVisible(bool visible) {
+    if (m_loadingIcon) {
+        m_loadingIcon->setVisible(visible);
     }
 }
 

@@ -120,6 +120,8 @@ private:
     void setArtOpacity(unsigned char opacity);
     void setPlayPause(unsigned index, bool enabled, unsigned char opacity);
     void setStepButton(engine::MenuItem* button, bool enabled);
+    void disableStepButtons();  // previous and next, in both players
+    void setLoadingIconVisible(bool visible);
     void setRepeatButtons(bool enabled, unsigned char opacity);
     void setSliderEnabled(bool enabled);
     void setSliderValue(float value);
