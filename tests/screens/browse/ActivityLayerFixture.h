@@ -40,17 +40,6 @@ protected:
         };
         std::vector<Event> events;
     };
-    struct Reply : engine::Ref {
-        void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
-            outcome = result;
-            json = answer;
-            arrived = true;
-        }
-        bool arrived = false;
-        API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
-        Json::Value json;
-    };
-
     static std::string text(const char* big5) { return FUtils::String::AnsiToUtf8(big5); }
 
     void SetUp() override {
@@ -84,30 +73,6 @@ protected:
         m_screen = nullptr;
         ScreenFixture::TearDown();
         DownloadPic::m_iNowDownloadPicCount = 0;
-    }
-
-    template <class Send>
-    Json::Value call(Send send) {
-        auto reply = engine::RefPtr<Reply>::adopt(new Reply());
-        send(ApiTaskHandler(reply.get(), &Reply::onDone));
-        EXPECT_TRUE(stepUntil([&] { return reply->arrived; }));
-        EXPECT_EQ(reply->outcome, API_STATE_SUCCESS);
-        return reply->json;
-    }
-
-    // Signs in with the service's sample e-mail account, as the opening scene would.
-    void signInAsDemoUser() {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiAuthTaskHelper::GetSingleton()->doLogin(nullptr, handler, "cantora", "demo@cantora.test",
-                                                       "demo1234", "", "", FDeviceInfo::g_strUserAgent,
-                                                       "imei-activity-test");
-        });
-        const Json::Value& response = answer["response"];
-        ASSERT_EQ(response["status"]["resultcode"].asString(), "0000000");
-        session().setChannelServiceId(std::to_string(response["service"]["csid"].asInt()));
-        session().setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
-        session().setChannelUserId(response["user"]["cuid"].asString());
-        session().setAnonymous(false);
     }
 
     static std::string stringOf(const Json::Value& item, const char* key) {
@@ -221,14 +186,6 @@ protected:
         return -1;
     }
 
-    static engine::Point centreOf(const engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
-    }
-    void tapNode(const engine::Node* node) {
-        tap(centreOf(node));
-        runFrames(1);
-    }
     void showSongs() {
         tapNode(m_screen->switchButton());
         runFrames(30);  // the 0.25 s slide

@@ -99,15 +99,6 @@ protected:
         ASSERT_FALSE(m_screen->tiles().empty());
     }
 
-    static engine::Point centreOf(const engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
-    }
-    void tapNode(const engine::Node* node) {
-        tap(centreOf(node));
-        runFrames(1);
-    }
-
     // Turns to the category page, picks a category and waits for its wall.
     void chooseCategory(int tag) {
         if (m_screen->pageToggle()->getSelectedIndex() == 0) {

@@ -142,14 +142,6 @@ protected:
         runFrames(2);
     }
 
-    static engine::Point centreOf(const engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
-    }
-    void tapNode(const engine::Node* node) {
-        tap(centreOf(node));
-        runFrames(1);
-    }
     bool sectionIdle(Kind kind) { return !m_screen->isWaiting(kind) && !m_screen->isLoadingMore(kind); }
     void pressMore(Kind kind) {
         tapNode(m_screen->moreButton(kind));
