@@ -52,17 +52,8 @@ protected:
         session().setPlayerEventHandler(
             DataManager::PlayerEventHandler(m_player.get(), &PlayerProbe::onEvent));
         session().setMinPlayerLoadingMask(engine::WeakRef<engine::Node>(m_mask.get()));
-        auto* okItem = engine::MenuItemSprite::create(
-            engine::LayerColor::create(engine::Color4B(255, 90, 110, 255), 232, 80),
-            engine::LayerColor::create(engine::Color4B(217, 67, 79, 255), 232, 80));
-        m_signInBox = engine::RefPtr<CustomPopUpBox>(CustomPopUpBox::createOKBox(
-            engine::Color4B(0, 0, 0, 200),
-            engine::LayerColor::create(engine::Color4B(38, 46, 63, 255), 580, 300),
-            engine::Label::create(text(Texts::kSignInRequired), "Helvetica", 30), okItem,
-            engine::Label::create(text(Texts::kOk), "Helvetica", 26)));
-        m_signInBox->setVisible(false);
-        scene()->addChild(m_signInBox.get(), 151);
-        session().setSampleBox(m_signInBox.get());
+        m_signInBox = addSignInBox(scene());
+        ASSERT_NE(m_signInBox, nullptr);
         m_mainScene = scene();
     }
 

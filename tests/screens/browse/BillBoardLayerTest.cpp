@@ -55,18 +55,8 @@ protected:
         session().setNowContent(CONTENT_NEW_ALBUM);
         mainScene->addChild(engine::LayerColor::create(engine::Color4B(0x1C, 0x22, 0x30, 255), 640, 190), 5);
 
-        auto* okItem = engine::MenuItemSprite::create(
-            engine::LayerColor::create(engine::Color4B(0xFF, 0x5A, 0x6E, 255), 232, 80),
-            engine::LayerColor::create(engine::Color4B(0xD9, 0x43, 0x4F, 255), 232, 80));
-        signInBox = CustomPopUpBox::createOKBox(
-            engine::Color4B(0, 0, 0, 200),
-            engine::LayerColor::create(engine::Color4B(0x26, 0x2E, 0x3F, 255), 580, 300),
-            engine::Label::create(text(Texts::kSignInRequired), "Helvetica", 30), okItem,
-            engine::Label::create(text(Texts::kOk), "Helvetica", 26));
+        signInBox = addSignInBox(mainScene);
         ASSERT_NE(signInBox, nullptr);
-        signInBox->setVisible(false);
-        mainScene->addChild(signInBox.get(), 151);
-        session().setSampleBox(signInBox.get());
         runFrames(1);
     }
 

@@ -291,16 +291,8 @@ TEST_F(AddToSongListSceneTest, NamesAreCheckedBeforeAnythingIsSent) {
 
 TEST_F(AddToSongListSceneTest, AGuestIsAskedToSignInInstead) {
     session().setAnonymous(true);
-    auto* okItem = engine::MenuItemSprite::create(
-        engine::LayerColor::create(engine::Color4B(255, 90, 110, 255), 232, 80),
-        engine::LayerColor::create(engine::Color4B(217, 67, 79, 255), 232, 80));
-    auto signInBox = engine::RefPtr<CustomPopUpBox>(CustomPopUpBox::createOKBox(
-        engine::Color4B(0, 0, 0, 200), engine::LayerColor::create(engine::Color4B(38, 46, 63, 255), 580, 300),
-        engine::Label::create(text(Texts::kSignInRequired), "Helvetica", 30), okItem,
-        engine::Label::create(text(Texts::kOk), "Helvetica", 26)));
-    signInBox->setVisible(false);
-    scene()->addChild(signInBox.get(), 151);
-    session().setSampleBox(signInBox.get());
+    const engine::RefPtr<CustomPopUpBox> signInBox = addSignInBox(scene());
+    ASSERT_NE(signInBox, nullptr);
 
     EXPECT_FALSE(AddToSongListScene::openFor({"名稱", productCodes[0], "歌名", text(Texts::kAddSongTitle)},
                                              session().getSampleBox()));

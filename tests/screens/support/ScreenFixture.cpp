@@ -9,12 +9,18 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Keystore.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/ui/EditBox.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "framework/FHttpClient.h"
+#include "framework/FUtils.h"
 #include "framework/TaskDataCache.h"
+#include "framework/widgets/CustomPopUpBox.h"
 #include "host/FDeviceInfo.h"
 #include "host/HostMethods.h"
 #include "http/FaultSwitches.h"
+#include "texts/Texts.h"
 
 namespace {
 
@@ -146,6 +152,23 @@ bool ScreenFixture::logContains(const std::string& text) const {
         }
     }
     return false;
+}
+
+engine::RefPtr<CustomPopUpBox> ScreenFixture::addSignInBox(engine::Node* scene) {
+    auto* okItem = engine::MenuItemSprite::create(
+        engine::LayerColor::create(engine::Color4B(255, 90, 110, 255), 232, 80),
+        engine::LayerColor::create(engine::Color4B(217, 67, 79, 255), 232, 80));
+    engine::RefPtr<CustomPopUpBox> box(CustomPopUpBox::createOKBox(
+        engine::Color4B(0, 0, 0, 200), engine::LayerColor::create(engine::Color4B(38, 46, 63, 255), 580, 300),
+        engine::Label::create(FUtils::String::AnsiToUtf8(Texts::kSignInRequired), "Helvetica", 30), okItem,
+        engine::Label::create(FUtils::String::AnsiToUtf8(Texts::kOk), "Helvetica", 26)));
+    EXPECT_NE(box, nullptr);
+    if (box) {
+        box->setVisible(false);
+        scene->addChild(box.get(), 151);
+        m_session.setSampleBox(box.get());
+    }
+    return box;
 }
 
 engine::Point ScreenFixture::centreOf(const engine::Node* node) {

@@ -17,6 +17,8 @@
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/StageFixture.h"
 
+class CustomPopUpBox;
+
 namespace service {
 class CatalogueService;
 }
@@ -61,6 +63,10 @@ protected:
     bool stepUntil(const std::function<bool()>& done, double wallSeconds = 10);
 
     bool logContains(const std::string& text) const;
+
+    // The main scene's sign-in box ("sign in first", one button), hidden, added to `scene` above
+    // its contents and registered as the session's sample box.
+    engine::RefPtr<CustomPopUpBox> addSignInBox(engine::Node* scene);
 
     // The middle of a node's box on the screen.
     static engine::Point centreOf(const engine::Node* node);
