@@ -136,15 +136,8 @@ protected:
     void buildContent() {
         m_screen = engine::RefPtr<ActivityLayer>(engine::create<ActivityLayer>(&ActivityLayer::init));
         ASSERT_TRUE(m_screen) << "the events screen did not build: " << testing::PrintToString(m_log);
-        std::vector<engine::Layer*> layers;
-        for (unsigned index = 0; index < kActivityContent; ++index) {
-            layers.push_back(engine::Layer::create());
-        }
-        layers.push_back(m_screen.get());
-        m_content = engine::RefPtr<engine::LayerMultiplex>(engine::LayerMultiplex::create(layers));
-        scene()->addChild(m_content.get(), 4);
+        m_content = addMainContent(m_screen.get(), kActivityContent, kActivityContent + 1);
         scene()->addChild(m_mask.get(), 100);
-        session().setMainContent(engine::WeakRef<engine::LayerMultiplex>(m_content.get()));
         session().pushStateStack(0);
     }
 

@@ -123,17 +123,10 @@ protected:
     void buildContent() {
         m_screen = engine::RefPtr<FavoriteLayer>(engine::create<FavoriteLayer>(&FavoriteLayer::init));
         ASSERT_TRUE(m_screen) << "the playlist screen did not build";
-        std::vector<engine::Layer*> layers;
-        for (unsigned index = 0; index < kFavoriteContent; ++index) {
-            layers.push_back(engine::Layer::create());
-        }
-        layers.push_back(m_screen.get());
-        m_content = engine::RefPtr<engine::LayerMultiplex>(engine::LayerMultiplex::create(layers));
-        scene()->addChild(m_content.get(), 4);
+        m_content = addMainContent(m_screen.get(), kFavoriteContent, kFavoriteContent + 1);
         scene()->addChild(m_mask.get(), 100);
         scene()->addChild(m_card.get(), 140);
         scene()->addChild(m_signInBox.get(), 151);
-        session().setMainContent(engine::WeakRef<engine::LayerMultiplex>(m_content.get()));
         session().pushStateStack(0);
     }
 

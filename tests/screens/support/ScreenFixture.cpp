@@ -10,6 +10,7 @@
 #include "engine/platform/Keystore.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/LayerMultiplex.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -152,6 +153,18 @@ bool ScreenFixture::logContains(const std::string& text) const {
         }
     }
     return false;
+}
+
+engine::RefPtr<engine::LayerMultiplex> ScreenFixture::addMainContent(engine::Layer* screen, unsigned index,
+                                                                     unsigned count) {
+    std::vector<engine::Layer*> layers;
+    for (unsigned content = 0; content < count; ++content) {
+        layers.push_back(content == index ? screen : engine::Layer::create());
+    }
+    engine::RefPtr<engine::LayerMultiplex> multiplex(engine::LayerMultiplex::create(layers));
+    scene()->addChild(multiplex.get(), 4);
+    m_session.setMainContent(engine::WeakRef<engine::LayerMultiplex>(multiplex.get()));
+    return multiplex;
 }
 
 engine::RefPtr<CustomPopUpBox> ScreenFixture::addSignInBox(engine::Node* scene) {

@@ -19,6 +19,11 @@
 
 class CustomPopUpBox;
 
+namespace engine {
+class Layer;
+class LayerMultiplex;
+}  // namespace engine
+
 namespace service {
 class CatalogueService;
 }
@@ -63,6 +68,11 @@ protected:
     bool stepUntil(const std::function<bool()>& done, double wallSeconds = 10);
 
     bool logContains(const std::string& text) const;
+
+    // The main scene's multiplexer of `count` contents with `screen` at `index` (empty layers
+    // elsewhere), added to the test scene and registered as the session's main content.
+    engine::RefPtr<engine::LayerMultiplex> addMainContent(engine::Layer* screen, unsigned index,
+                                                          unsigned count);
 
     // The main scene's sign-in box ("sign in first", one button), hidden, added to `scene` above
     // its contents and registered as the session's sample box.
