@@ -39,29 +39,6 @@ protected:
         ASSERT_EQ(productCodes.size(), 3u);
     }
 
-    // Product codes of the songs of the hot albums, in order, `count` at most.
-    std::vector<std::string> songsOfHotAlbums(size_t count) {
-        std::vector<std::string> codes;
-        Json::Value albums = call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
-                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "100");
-        });
-        for (const Json::Value& album : albums["getHotAlbum"]) {
-            Json::Value songs = call([&](const ApiTaskHandler& handler) {
-                ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
-                    nullptr, handler, album["AlbumId"].asString(), "", session().getChannelServiceId(),
-                    session().getChannelUserId(), session().getDeviceId());
-            });
-            for (const Json::Value& song : songs["getAlbumSong"]) {
-                if (codes.size() == count) {
-                    return codes;
-                }
-                codes.push_back(song["ProductCode"].asString());
-            }
-        }
-        return codes;
-    }
-
     void createThroughService(const std::string& name) {
         Json::Value answer = call([&](const ApiTaskHandler& handler) {
             ApiMusicTaskHelper::GetSingleton()->doNewMultiPlayList(

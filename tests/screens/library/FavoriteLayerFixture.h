@@ -82,29 +82,6 @@ protected:
         return std::string();
     }
 
-    // Product codes of the first songs of the hot albums.
-    std::vector<std::string> songsOfHotAlbums(size_t count) {
-        std::vector<std::string> codes;
-        Json::Value albums = call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
-                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "100");
-        });
-        for (const Json::Value& album : albums["getHotAlbum"]) {
-            Json::Value songs = call([&](const ApiTaskHandler& handler) {
-                ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
-                    nullptr, handler, album["AlbumId"].asString(), "", session().getChannelServiceId(),
-                    session().getChannelUserId(), session().getDeviceId());
-            });
-            for (const Json::Value& song : songs["getAlbumSong"]) {
-                if (codes.size() == count) {
-                    return codes;
-                }
-                codes.push_back(song["ProductCode"].asString());
-            }
-        }
-        return codes;
-    }
-
     void addThroughService(const std::vector<std::string>& codes, const std::string& playlistId) {
         std::string products = codes.front();
         for (size_t i = 1; i < codes.size(); ++i) {

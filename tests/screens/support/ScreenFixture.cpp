@@ -130,6 +130,28 @@ std::vector<std::string> ScreenFixture::serviceSongsOf(const std::string& playli
     return codes;
 }
 
+std::vector<std::string> ScreenFixture::songsOfHotAlbums(size_t count) {
+    std::vector<std::string> codes;
+    Json::Value albums = call([&](const ApiTaskHandler& handler) {
+        m_music.doGetHotAlbum(nullptr, handler, m_session.getChannelServiceId(), m_session.getDeviceId(),
+                              "100");
+    });
+    for (const Json::Value& album : albums["getHotAlbum"]) {
+        Json::Value songs = call([&](const ApiTaskHandler& handler) {
+            m_music.doGetAlbumSong(nullptr, handler, album["AlbumId"].asString(), "",
+                                   m_session.getChannelServiceId(), m_session.getChannelUserId(),
+                                   m_session.getDeviceId());
+        });
+        for (const Json::Value& song : songs["getAlbumSong"]) {
+            if (codes.size() == count) {
+                return codes;
+            }
+            codes.push_back(song["ProductCode"].asString());
+        }
+    }
+    return codes;
+}
+
 void ScreenFixture::setServiceFault(const std::string& name, const std::string& value) {
     ASSERT_TRUE(m_service->faults().apply(name, value)) << name << "=" << value;
 }

@@ -59,6 +59,8 @@ protected:
     // The signed-in user's playlists and the product codes of one of them, read from the service.
     std::vector<Playlist> servicePlaylists();
     std::vector<std::string> serviceSongsOf(const std::string& playlistId);
+    // Product codes of the songs of the service's hot albums, in order, `count` at most.
+    std::vector<std::string> songsOfHotAlbums(size_t count);
 
     // One of the service's fault switches ("latency", "status", "malformed", "drop", "reset").
     void setServiceFault(const std::string& name, const std::string& value);
