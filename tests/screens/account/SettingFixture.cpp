@@ -15,12 +15,6 @@
 
 namespace {
 
-// The middle of a node's box on the screen.
-engine::Point centreOf(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
-}
-
 // Every label of a subtree, depth first.
 void collectLabels(const engine::Node* node, std::vector<const engine::Label*>& labels) {
     if (const auto* label = dynamic_cast<const engine::Label*>(node)) {

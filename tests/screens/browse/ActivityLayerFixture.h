@@ -40,17 +40,6 @@ protected:
         };
         std::vector<Event> events;
     };
-    struct Reply : engine::Ref {
-        void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
-            outcome = result;
-            json = answer;
-            arrived = true;
-        }
-        bool arrived = false;
-        API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
-        Json::Value json;
-    };
-
     static std::string text(const char* big5) { return FUtils::String::AnsiToUtf8(big5); }
 
     void SetUp() override {
@@ -63,17 +52,8 @@ protected:
         session().setPlayerEventHandler(
             DataManager::PlayerEventHandler(m_player.get(), &PlayerProbe::onEvent));
         session().setMinPlayerLoadingMask(engine::WeakRef<engine::Node>(m_mask.get()));
-        auto* okItem = engine::MenuItemSprite::create(
-            engine::LayerColor::create(engine::Color4B(255, 90, 110, 255), 232, 80),
-            engine::LayerColor::create(engine::Color4B(217, 67, 79, 255), 232, 80));
-        m_signInBox = engine::RefPtr<CustomPopUpBox>(CustomPopUpBox::createOKBox(
-            engine::Color4B(0, 0, 0, 200),
-            engine::LayerColor::create(engine::Color4B(38, 46, 63, 255), 580, 300),
-            engine::Label::create(text(Texts::kSignInRequired), "Helvetica", 30), okItem,
-            engine::Label::create(text(Texts::kOk), "Helvetica", 26)));
-        m_signInBox->setVisible(false);
-        scene()->addChild(m_signInBox.get(), 151);
-        session().setSampleBox(m_signInBox.get());
+        m_signInBox = addSignInBox(scene());
+        ASSERT_NE(m_signInBox, nullptr);
         m_mainScene = scene();
     }
 
@@ -84,30 +64,6 @@ protected:
         m_screen = nullptr;
         ScreenFixture::TearDown();
         DownloadPic::m_iNowDownloadPicCount = 0;
-    }
-
-    template <class Send>
-    Json::Value call(Send send) {
-        auto reply = engine::RefPtr<Reply>::adopt(new Reply());
-        send(ApiTaskHandler(reply.get(), &Reply::onDone));
-        EXPECT_TRUE(stepUntil([&] { return reply->arrived; }));
-        EXPECT_EQ(reply->outcome, API_STATE_SUCCESS);
-        return reply->json;
-    }
-
-    // Signs in with the service's sample e-mail account, as the opening scene would.
-    void signInAsDemoUser() {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiAuthTaskHelper::GetSingleton()->doLogin(nullptr, handler, "cantora", "demo@cantora.test",
-                                                       "demo1234", "", "", FDeviceInfo::g_strUserAgent,
-                                                       "imei-activity-test");
-        });
-        const Json::Value& response = answer["response"];
-        ASSERT_EQ(response["status"]["resultcode"].asString(), "0000000");
-        session().setChannelServiceId(std::to_string(response["service"]["csid"].asInt()));
-        session().setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
-        session().setChannelUserId(response["user"]["cuid"].asString());
-        session().setAnonymous(false);
     }
 
     static std::string stringOf(const Json::Value& item, const char* key) {
@@ -180,15 +136,8 @@ protected:
     void buildContent() {
         m_screen = engine::RefPtr<ActivityLayer>(engine::create<ActivityLayer>(&ActivityLayer::init));
         ASSERT_TRUE(m_screen) << "the events screen did not build: " << testing::PrintToString(m_log);
-        std::vector<engine::Layer*> layers;
-        for (unsigned index = 0; index < kActivityContent; ++index) {
-            layers.push_back(engine::Layer::create());
-        }
-        layers.push_back(m_screen.get());
-        m_content = engine::RefPtr<engine::LayerMultiplex>(engine::LayerMultiplex::create(layers));
-        scene()->addChild(m_content.get(), 4);
+        m_content = addMainContent(m_screen.get(), kActivityContent, kActivityContent + 1);
         scene()->addChild(m_mask.get(), 100);
-        session().setMainContent(engine::WeakRef<engine::LayerMultiplex>(m_content.get()));
         session().pushStateStack(0);
     }
 
@@ -221,14 +170,6 @@ protected:
         return -1;
     }
 
-    static engine::Point centreOf(const engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
-    }
-    void tapNode(const engine::Node* node) {
-        tap(centreOf(node));
-        runFrames(1);
-    }
     void showSongs() {
         tapNode(m_screen->switchButton());
         runFrames(30);  // the 0.25 s slide

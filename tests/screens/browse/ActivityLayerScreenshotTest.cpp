@@ -1,19 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "ActivityLayerFixture.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "support/Screenshots.h"
 
 namespace {
-
-std::string screenshotDirectory() {
-    const std::string directory = std::string(CANTORA_BINARY_DIR) + "/screenshots/activity/";
-    std::filesystem::create_directories(directory);
-    return directory;
-}
 
 // The screen with the demo service's events, its details and its songs, drawn at the design
 // size for a person to look at.
@@ -26,9 +19,7 @@ protected:
     void save(const std::string& name) {
         ASSERT_TRUE(stepUntil([&] { return picturesSettled(); }, 60));
         runFrames(2);
-        engine::Renderer frame(640, 960);
-        scene()->renderFrame(frame, engine::Size(640, 960));
-        ASSERT_TRUE(frame.savePng(screenshotDirectory() + name));
+        ASSERT_TRUE(writeScreenshot(scene(), "activity", name));
     }
 };
 

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/ui/Label.h"
@@ -20,6 +18,7 @@
 #include "screens/tiles/DownloadPic.h"
 #include "support/NodeSearch.h"
 #include "support/ScreenFixture.h"
+#include "support/Screenshots.h"
 #include "texts/Texts.h"
 
 namespace {
@@ -32,17 +31,6 @@ const engine::Point kCompleteButtonCentre(492, 746);  // the add-to-playlist sce
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
 }
-
-struct Reply : engine::Ref {
-    void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
-        outcome = result;
-        json = answer;
-        arrived = true;
-    }
-    bool arrived = false;
-    API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
-    Json::Value json;
-};
 
 // The main scene's arrangement around its content: the multiplexer of the nine contents with
 // the charts at index 1, registered in the session, the player bar below and the sign-in box.
@@ -67,18 +55,8 @@ protected:
         session().setNowContent(CONTENT_NEW_ALBUM);
         mainScene->addChild(engine::LayerColor::create(engine::Color4B(0x1C, 0x22, 0x30, 255), 640, 190), 5);
 
-        auto* okItem = engine::MenuItemSprite::create(
-            engine::LayerColor::create(engine::Color4B(0xFF, 0x5A, 0x6E, 255), 232, 80),
-            engine::LayerColor::create(engine::Color4B(0xD9, 0x43, 0x4F, 255), 232, 80));
-        signInBox = CustomPopUpBox::createOKBox(
-            engine::Color4B(0, 0, 0, 200),
-            engine::LayerColor::create(engine::Color4B(0x26, 0x2E, 0x3F, 255), 580, 300),
-            engine::Label::create(text(Texts::kSignInRequired), "Helvetica", 30), okItem,
-            engine::Label::create(text(Texts::kOk), "Helvetica", 26));
+        signInBox = addSignInBox(mainScene);
         ASSERT_NE(signInBox, nullptr);
-        signInBox->setVisible(false);
-        mainScene->addChild(signInBox.get(), 151);
-        session().setSampleBox(signInBox.get());
         runFrames(1);
     }
 
@@ -97,15 +75,6 @@ protected:
     }
     bool waitForList() {
         return stepUntil([&] { return !charts->loadingLayer()->isVisible(); });
-    }
-
-    template <class Send>
-    Json::Value call(Send send) {
-        auto reply = engine::RefPtr<Reply>::adopt(new Reply());
-        send(ApiTaskHandler(reply.get(), &Reply::onDone));
-        EXPECT_TRUE(stepUntil([&] { return reply->arrived; }));
-        EXPECT_EQ(reply->outcome, API_STATE_SUCCESS);
-        return reply->json;
     }
 
     // The product codes of the chart as the service answers it (past the client's cache).
@@ -189,20 +158,6 @@ protected:
         const engine::Node* okItem = box->getButtonMenu()->getChildren().front();
         tap(okItem->getParent()->convertToWorldSpace(okItem->getPosition()));
         ASSERT_EQ(charts->messageBox(), nullptr);
-    }
-
-    void signInAsDemoUser() {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiAuthTaskHelper::GetSingleton()->doLogin(nullptr, handler, "cantora", "demo@cantora.test",
-                                                       "demo1234", "", "", FDeviceInfo::g_strUserAgent,
-                                                       "imei-charts-test");
-        });
-        const Json::Value& response = answer["response"];
-        ASSERT_EQ(response["status"]["resultcode"].asString(), "0000000");
-        session().setChannelServiceId(std::to_string(response["service"]["csid"].asInt()));
-        session().setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
-        session().setChannelUserId(response["user"]["cuid"].asString());
-        session().setAnonymous(false);
     }
 
     // The songs of the user's playlist of that name, as the service keeps them.
@@ -515,17 +470,10 @@ TEST_F(BillBoardLayerTest, ScreenshotsOfTheListAndTheChartPage) {
             return true;
         },
         30));
-    const std::filesystem::path directory =
-        std::filesystem::path(CANTORA_BINARY_DIR) / "screenshots" / "charts";
-    std::filesystem::create_directories(directory);
-    engine::Renderer list(640, 960);
-    mainScene->renderFrame(list, engine::Size(640, 960));
-    ASSERT_TRUE(list.savePng((directory / "chart-list.png").string()));
+    ASSERT_TRUE(writeScreenshot(mainScene, "charts", "chart-list.png"));
 
     openChartPage();
-    engine::Renderer page(640, 960);
-    mainScene->renderFrame(page, engine::Size(640, 960));
-    ASSERT_TRUE(page.savePng((directory / "chart-page.png").string()));
+    ASSERT_TRUE(writeScreenshot(mainScene, "charts", "chart-page.png"));
 }
 
 }  // namespace

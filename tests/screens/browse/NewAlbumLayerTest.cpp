@@ -34,21 +34,6 @@ TEST(NewAlbumHotWall, ColumnsAreSizedByTheLongerOfAlbumsAndBanners) {
 
 class NewAlbumLayerTest : public NewAlbumScreenFixture {
 protected:
-    // Signs in with the service's sample e-mail account, as the opening scene would.
-    void signInAsDemoUser() {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiAuthTaskHelper::GetSingleton()->doLogin(nullptr, handler, "cantora", "demo@cantora.test",
-                                                       "demo1234", "", "", FDeviceInfo::g_strUserAgent,
-                                                       "imei-newalbum-test");
-        });
-        const Json::Value& response = answer["response"];
-        ASSERT_EQ(response["status"]["resultcode"].asString(), "0000000");
-        session().setChannelServiceId(std::to_string(response["service"]["csid"].asInt()));
-        session().setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
-        session().setChannelUserId(response["user"]["cuid"].asString());
-        session().setAnonymous(false);
-    }
-
     Json::Value servicePlaylists() {
         return call([&](const ApiTaskHandler& handler) {
             ApiMusicTaskHelper::GetSingleton()->doGetMultiPlayList(

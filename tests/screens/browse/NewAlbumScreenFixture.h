@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +27,7 @@
 #include "screens/tiles/BannerButton.h"
 #include "screens/tiles/DownloadPic.h"
 #include "support/ScreenFixture.h"
+#include "support/Screenshots.h"
 #include "texts/Texts.h"
 
 // The new-albums screen as the main scene hosts it: content 0 of a multiplexer of content
@@ -40,17 +39,6 @@ protected:
     static constexpr unsigned kOtherContent = 1;
     static constexpr int kMandarin = 5;  // category tags of the category page
     static constexpr int kKorean = 0;
-
-    struct Reply : engine::Ref {
-        void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
-            outcome = result;
-            json = answer;
-            arrived = true;
-        }
-        bool arrived = false;
-        API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
-        Json::Value json;
-    };
 
     void SetUp() override {
         ScreenFixture::SetUp();
@@ -68,16 +56,6 @@ protected:
         m_signInBox = nullptr;
         ScreenFixture::TearDown();
         DownloadPic::m_iNowDownloadPicCount = 0;
-    }
-
-    // A request answered by the service, read directly.
-    template <class Send>
-    Json::Value call(Send send) {
-        auto reply = engine::RefPtr<Reply>::adopt(new Reply());
-        send(ApiTaskHandler(reply.get(), &Reply::onDone));
-        EXPECT_TRUE(stepUntil([&] { return reply->arrived; }));
-        EXPECT_EQ(reply->outcome, API_STATE_SUCCESS);
-        return reply->json;
     }
 
     Json::Value hotAlbumAnswer() {
@@ -187,15 +165,6 @@ protected:
         session().setSampleBox(m_signInBox.get());
     }
 
-    static engine::Point centreOf(const engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
-    }
-    void tapNode(const engine::Node* node) {
-        tap(centreOf(node));
-        runFrames(1);
-    }
-
     void turnToCategoryPage() {
         if (m_screen->pageToggle()->getSelectedIndex() == 0) {
             tapNode(m_screen->pageToggle());
@@ -292,14 +261,7 @@ protected:
         return client->getRunningRequestCount() == 0 && client->getWaitingResponseCount() == 0;
     }
 
-    void saveScreenshot(const std::string& name) {
-        engine::Renderer frame(640, 960);
-        scene()->renderFrame(frame, engine::Size(640, 960));
-        const std::filesystem::path directory =
-            std::filesystem::path(CANTORA_BINARY_DIR) / "screenshots" / "newalbum";
-        std::filesystem::create_directories(directory);
-        ASSERT_TRUE(frame.savePng((directory / name).string()));
-    }
+    void saveScreenshot(const std::string& name) { ASSERT_TRUE(writeScreenshot(scene(), "newalbum", name)); }
 
     engine::RefPtr<NewAlbumLayer> m_screen;
     engine::RefPtr<engine::LayerMultiplex> m_content;

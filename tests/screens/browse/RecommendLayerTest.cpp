@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/scene/Scene.h"
@@ -20,6 +18,7 @@
 #include "screens/tiles/FileNames.h"
 #include "support/NodeSearch.h"
 #include "support/ScreenFixture.h"
+#include "support/Screenshots.h"
 #include "texts/Texts.h"
 
 namespace {
@@ -27,18 +26,6 @@ namespace {
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
 }
-
-// The answer of one request made straight through the API helpers.
-struct Reply : engine::Ref {
-    void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
-        outcome = result;
-        json = answer;
-        arrived = true;
-    }
-    bool arrived = false;
-    API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
-    Json::Value json;
-};
 
 std::string stringOf(const Json::Value& json, const char* key) {
     std::string value;
@@ -116,42 +103,9 @@ protected:
         mainScene->addChild(engine::LayerColor::create(engine::Color4B(0x1C, 0x22, 0x30, 255), 640, 90), 5);
         mainScene->getChildren().back()->setPosition(0, 870);
 
-        auto* okItem = engine::MenuItemSprite::create(
-            engine::LayerColor::create(engine::Color4B(0xFF, 0x5A, 0x6E, 255), 232, 80),
-            engine::LayerColor::create(engine::Color4B(0xD9, 0x43, 0x4F, 255), 232, 80));
-        signInBox = CustomPopUpBox::createOKBox(
-            engine::Color4B(0, 0, 0, 200),
-            engine::LayerColor::create(engine::Color4B(0x26, 0x2E, 0x3F, 255), 580, 300),
-            engine::Label::create(text(Texts::kSignInRequired), "Helvetica", 30), okItem,
-            engine::Label::create(text(Texts::kOk), "Helvetica", 26));
+        signInBox = addSignInBox(mainScene);
         ASSERT_NE(signInBox, nullptr);
-        signInBox->setVisible(false);
-        mainScene->addChild(signInBox.get(), 151);
-        session().setSampleBox(signInBox.get());
         runFrames(1);
-    }
-
-    template <class Send>
-    Json::Value call(Send send) {
-        auto reply = engine::RefPtr<Reply>::adopt(new Reply());
-        send(ApiTaskHandler(reply.get(), &Reply::onDone));
-        EXPECT_TRUE(stepUntil([&] { return reply->arrived; }));
-        EXPECT_EQ(reply->outcome, API_STATE_SUCCESS);
-        return reply->json;
-    }
-
-    void signInAsDemoUser() {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiAuthTaskHelper::GetSingleton()->doLogin(nullptr, handler, "cantora", "demo@cantora.test",
-                                                       "demo1234", "", "", FDeviceInfo::g_strUserAgent,
-                                                       "imei-recommend-test");
-        });
-        const Json::Value& response = answer["response"];
-        ASSERT_EQ(response["status"]["resultcode"].asString(), "0000000");
-        session().setChannelServiceId(std::to_string(response["service"]["csid"].asInt()));
-        session().setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
-        session().setChannelUserId(response["user"]["cuid"].asString());
-        session().setAnonymous(false);
     }
 
     // Asks the service for its events and keeps those of type "06" in the recommended list (the
@@ -290,12 +244,7 @@ protected:
     }
 
     void saveScreenshot(const std::string& name) {
-        engine::Renderer renderer(640, 960);
-        director()->getRunningScene()->renderFrame(renderer, engine::Size(640, 960));
-        const std::filesystem::path directory =
-            std::filesystem::path(CANTORA_BINARY_DIR) / "screenshots" / "recommend";
-        std::filesystem::create_directories(directory);
-        ASSERT_TRUE(renderer.savePng((directory / name).string()));
+        ASSERT_TRUE(writeScreenshot(director()->getRunningScene(), "recommend", name));
     }
 
     engine::Scene* mainScene = nullptr;

@@ -75,18 +75,8 @@ class VideoLayerTest : public VideoScreenFixture {
 protected:
     // The service's answer read directly, as the screen should have read it.
     Json::Value serviceAnswer(bool concerts) {
-        struct Reply : engine::Ref {
-            void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
-                outcome = result;
-                json = answer;
-                arrived = true;
-            }
-            bool arrived = false;
-            API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
-            Json::Value json;
-        };
-        auto reply = engine::RefPtr<Reply>::adopt(new Reply());
-        const ApiTaskHandler handler(reply.get(), &Reply::onDone);
+        auto reply = engine::RefPtr<ApiReply>::adopt(new ApiReply());
+        const ApiTaskHandler handler(reply.get(), &ApiReply::onDone);
         if (concerts) {
             ApiMusicTaskHelper::GetSingleton()->doGetConcertList(
                 nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(),
@@ -291,16 +281,7 @@ TEST_F(VideoLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStaysUsa
         TaskDataCache::ClearCache();
         auto* box = m_screen->messageBox();
         ASSERT_FALSE(box->getChildren().empty());
-        engine::Node* okItem = nullptr;
-        std::vector<engine::Node*> pending(box->getChildren().begin(), box->getChildren().end());
-        while (!pending.empty() && !okItem) {
-            engine::Node* node = pending.back();
-            pending.pop_back();
-            if (dynamic_cast<engine::MenuItem*>(node)) {
-                okItem = node;
-            }
-            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
-        }
+        engine::Node* okItem = screentest::findMenuItem(box);
         ASSERT_NE(okItem, nullptr);
         tapNode(okItem);
         EXPECT_EQ(m_screen->messageBox(), nullptr);

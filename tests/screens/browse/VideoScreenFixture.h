@@ -66,15 +66,8 @@ protected:
     void buildContent() {
         m_screen = engine::RefPtr<VideoLayer>(engine::create<VideoLayer>(&VideoLayer::init));
         ASSERT_TRUE(m_screen) << "the video screen did not build";
-        std::vector<engine::Layer*> layers;
-        for (unsigned index = 0; index < kVideoContent; ++index) {
-            layers.push_back(engine::Layer::create());
-        }
-        layers.push_back(m_screen.get());
-        m_content = engine::RefPtr<engine::LayerMultiplex>(engine::LayerMultiplex::create(layers));
-        scene()->addChild(m_content.get(), 4);
+        m_content = addMainContent(m_screen.get(), kVideoContent, kVideoContent + 1);
         scene()->addChild(m_mask.get(), 100);
-        session().setMainContent(engine::WeakRef<engine::LayerMultiplex>(m_content.get()));
         session().pushStateStack(0);
     }
 
@@ -97,15 +90,6 @@ protected:
         showVideoScreen();
         ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
         ASSERT_FALSE(m_screen->tiles().empty());
-    }
-
-    static engine::Point centreOf(const engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
-    }
-    void tapNode(const engine::Node* node) {
-        tap(centreOf(node));
-        runFrames(1);
     }
 
     // Turns to the category page, picks a category and waits for its wall.

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/textures/TextureCache.h"
@@ -18,6 +16,7 @@
 #include "screens/library/AddToSongListScene.h"
 #include "support/NodeSearch.h"
 #include "support/ScreenFixture.h"
+#include "support/Screenshots.h"
 #include "texts/Texts.h"
 
 namespace {
@@ -30,24 +29,6 @@ std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
 }
 
-// The answer of one request made straight through the API helpers.
-struct Reply : engine::Ref {
-    void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
-        outcome = result;
-        json = answer;
-        arrived = true;
-    }
-    bool arrived = false;
-    API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
-    Json::Value json;
-};
-
-struct Playlist {
-    std::string id;
-    std::string name;
-    bool operator==(const Playlist& other) const { return id == other.id && name == other.name; }
-};
-
 class AddToSongListSceneTest : public ScreenFixture {
 protected:
     void SetUp() override {
@@ -56,79 +37,6 @@ protected:
         mainScene = scene();
         productCodes = songsOfHotAlbums(3);
         ASSERT_EQ(productCodes.size(), 3u);
-    }
-
-    // Signs in with the service's sample e-mail account, as the opening scene would.
-    void signInAsDemoUser() {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiAuthTaskHelper::GetSingleton()->doLogin(nullptr, handler, "cantora", "demo@cantora.test",
-                                                       "demo1234", "", "", FDeviceInfo::g_strUserAgent,
-                                                       "imei-add-test");
-        });
-        const Json::Value& response = answer["response"];
-        ASSERT_EQ(response["status"]["resultcode"].asString(), "0000000");
-        session().setChannelServiceId(std::to_string(response["service"]["csid"].asInt()));
-        session().setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
-        session().setChannelUserId(response["user"]["cuid"].asString());
-        session().setAnonymous(false);
-    }
-
-    template <class Send>
-    Json::Value call(Send send) {
-        auto reply = engine::RefPtr<Reply>::adopt(new Reply());
-        send(ApiTaskHandler(reply.get(), &Reply::onDone));
-        EXPECT_TRUE(stepUntil([&] { return reply->arrived; }));
-        EXPECT_EQ(reply->outcome, API_STATE_SUCCESS);
-        return reply->json;
-    }
-
-    // Product codes of the songs of the hot albums, in order, `count` at most.
-    std::vector<std::string> songsOfHotAlbums(size_t count) {
-        std::vector<std::string> codes;
-        Json::Value albums = call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
-                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "100");
-        });
-        for (const Json::Value& album : albums["getHotAlbum"]) {
-            Json::Value songs = call([&](const ApiTaskHandler& handler) {
-                ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
-                    nullptr, handler, album["AlbumId"].asString(), "", session().getChannelServiceId(),
-                    session().getChannelUserId(), session().getDeviceId());
-            });
-            for (const Json::Value& song : songs["getAlbumSong"]) {
-                if (codes.size() == count) {
-                    return codes;
-                }
-                codes.push_back(song["ProductCode"].asString());
-            }
-        }
-        return codes;
-    }
-
-    // The user's playlists as the service keeps them.
-    std::vector<Playlist> servicePlaylists() {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetMultiPlayList(
-                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId());
-        });
-        std::vector<Playlist> lists;
-        for (const Json::Value& list : answer["getMyMultiPlayList"]) {
-            lists.push_back({list["PlayListId"].asString(), list["ListName"].asString()});
-        }
-        return lists;
-    }
-
-    std::vector<std::string> songsOf(const std::string& playlistId) {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetMyPlayList(
-                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(),
-                session().getDeviceId(), playlistId, "ap");
-        });
-        std::vector<std::string> codes;
-        for (const Json::Value& song : answer["getMyPlayList"]) {
-            codes.push_back(song["ProductCode"].asString());
-        }
-        return codes;
     }
 
     void createThroughService(const std::string& name) {
@@ -180,11 +88,7 @@ protected:
         tap(kEditBoxCentre);
         engine::EditBox* box = engine::EditBox::activeEditBox();
         ASSERT_EQ(box, addScene->editBox());
-        while (!box->getText().empty()) {
-            box->deleteBackward();
-        }
-        box->insertText(name);
-        box->returnPressed();
+        typeIntoActiveBox(name);
         tap(kCompleteButtonCentre);
     }
 
@@ -237,11 +141,7 @@ protected:
     }
 
     void saveScreenshot(const std::string& name) {
-        engine::Renderer renderer(640, 960);
-        director()->getRunningScene()->renderFrame(renderer, engine::Size(640, 960));
-        const std::filesystem::path directory = std::filesystem::path(CANTORA_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(directory);
-        ASSERT_TRUE(renderer.savePng((directory / name).string()));
+        ASSERT_TRUE(writeScreenshot(director()->getRunningScene(), "", name));
     }
 
     engine::Scene* mainScene = nullptr;
@@ -268,8 +168,8 @@ TEST_F(AddToSongListSceneTest, AddsToANewPlaylistThenReportsTheSameSongsAsAddedA
     const std::vector<Playlist> lists = servicePlaylists();
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[1].name, "通勤歌單");
-    EXPECT_EQ(songsOf(lists[1].id), productCodes);
-    EXPECT_TRUE(songsOf(lists[0].id).empty());
+    EXPECT_EQ(serviceSongsOf(lists[1].id), productCodes);
+    EXPECT_TRUE(serviceSongsOf(lists[0].id).empty());
     ASSERT_EQ(session().getSizeofMultiPlayList(), 1u);
     EXPECT_EQ(session().getMultiPlayListByIndex(0).playListId, lists[1].id);
 
@@ -282,7 +182,7 @@ TEST_F(AddToSongListSceneTest, AddsToANewPlaylistThenReportsTheSameSongsAsAddedA
     EXPECT_EQ(session().getAddMessage(), "專輯名稱" + text(Texts::kAddedSuffix));
     EXPECT_TRUE(session().getAddSongList());
     EXPECT_TRUE(session().getAdjustFavorite());
-    EXPECT_EQ(songsOf(lists[1].id), productCodes);
+    EXPECT_EQ(serviceSongsOf(lists[1].id), productCodes);
 }
 
 TEST_F(AddToSongListSceneTest, EveryAnswerOfTheAddIsReportedAsItsResultText) {
@@ -292,7 +192,7 @@ TEST_F(AddToSongListSceneTest, EveryAnswerOfTheAddIsReportedAsItsResultText) {
     const std::vector<std::string> songs = songsOfHotAlbums(201);
     ASSERT_EQ(songs.size(), 201u);
     addThroughService(std::vector<std::string>(songs.begin() + 4, songs.end()), almostFull);
-    ASSERT_EQ(songsOf(almostFull).size(), 197u);
+    ASSERT_EQ(serviceSongsOf(almostFull).size(), 197u);
 
     struct AddCase {
         const char* name;
@@ -324,8 +224,8 @@ TEST_F(AddToSongListSceneTest, EveryAnswerOfTheAddIsReportedAsItsResultText) {
         EXPECT_TRUE(session().getAddSongList());
         EXPECT_EQ(session().getAdjustFavorite(), add.adjustsFavorite);
     }
-    EXPECT_EQ(songsOf(almostFull).size(), 199u);
-    EXPECT_TRUE(songsOf(servicePlaylists()[0].id).empty());
+    EXPECT_EQ(serviceSongsOf(almostFull).size(), 199u);
+    EXPECT_TRUE(serviceSongsOf(servicePlaylists()[0].id).empty());
 }
 
 TEST_F(AddToSongListSceneTest, PastThePlaylistLimitNothingIsCreatedAndTheLimitIsReported) {
@@ -368,16 +268,8 @@ TEST_F(AddToSongListSceneTest, NamesAreCheckedBeforeAnythingIsSent) {
 
 TEST_F(AddToSongListSceneTest, AGuestIsAskedToSignInInstead) {
     session().setAnonymous(true);
-    auto* okItem = engine::MenuItemSprite::create(
-        engine::LayerColor::create(engine::Color4B(255, 90, 110, 255), 232, 80),
-        engine::LayerColor::create(engine::Color4B(217, 67, 79, 255), 232, 80));
-    auto signInBox = engine::RefPtr<CustomPopUpBox>(CustomPopUpBox::createOKBox(
-        engine::Color4B(0, 0, 0, 200), engine::LayerColor::create(engine::Color4B(38, 46, 63, 255), 580, 300),
-        engine::Label::create(text(Texts::kSignInRequired), "Helvetica", 30), okItem,
-        engine::Label::create(text(Texts::kOk), "Helvetica", 26)));
-    signInBox->setVisible(false);
-    scene()->addChild(signInBox.get(), 151);
-    session().setSampleBox(signInBox.get());
+    const engine::RefPtr<CustomPopUpBox> signInBox = addSignInBox(scene());
+    ASSERT_NE(signInBox, nullptr);
 
     EXPECT_FALSE(AddToSongListScene::openFor({"名稱", productCodes[0], "歌名", text(Texts::kAddSongTitle)},
                                              session().getSampleBox()));
@@ -455,8 +347,8 @@ TEST_F(AddToSongListSceneTest, WithoutTheEarlierListTheNewPlaylistIsFoundByItsNa
     EXPECT_EQ(session().getAddMessage(), "路上聽" + text(Texts::kAddedSuffix));
     const std::vector<Playlist> lists = servicePlaylists();
     ASSERT_EQ(lists.size(), 2u);
-    EXPECT_TRUE(songsOf(lists[0].id).empty());  // the default playlist
-    EXPECT_EQ(songsOf(lists[1].id), productCodes);
+    EXPECT_TRUE(serviceSongsOf(lists[0].id).empty());  // the default playlist
+    EXPECT_EQ(serviceSongsOf(lists[1].id), productCodes);
     ASSERT_EQ(session().getSizeofMultiPlayList(), 1u);
     EXPECT_EQ(session().getMultiPlayListByIndex(0).listName, "路上聽");
 }
@@ -479,7 +371,7 @@ TEST_F(AddToSongListSceneTest, WithoutTheEarlierListARefusedNameAddsNothingAnywh
     EXPECT_EQ(session().getSizeofMultiPlayList(), 0u);
     EXPECT_FALSE(session().getAdjustFavorite());
     for (const Playlist& list : servicePlaylists()) {
-        EXPECT_TRUE(songsOf(list.id).empty()) << list.name;
+        EXPECT_TRUE(serviceSongsOf(list.id).empty()) << list.name;
     }
 }
 
@@ -502,7 +394,7 @@ TEST_F(AddToSongListSceneTest, AMadePlaylistIsShownEvenWhenAddingToItFails) {
     tapRow(1);
     ASSERT_TRUE(waitUntilClosed());
     EXPECT_EQ(session().getAddMessage(), "晚上聽" + text(Texts::kAddedSuffix));
-    EXPECT_EQ(songsOf(lists[1].id), productCodes);
+    EXPECT_EQ(serviceSongsOf(lists[1].id), productCodes);
 }
 
 TEST_F(AddToSongListSceneTest, RowsAreRoundedAtTheEndsAndAlternateBetween) {

@@ -20,22 +20,12 @@
 #include "screens/library/FavoriteLayer.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/FavoriteCell.h"
+#include "support/NodeSearch.h"
 #include "support/ScreenFixture.h"
 #include "texts/Texts.h"
 
 inline std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-struct Playlist {
-    std::string id;
-    std::string name;
-    bool operator<(const Playlist& other) const { return id < other.id; }
-    bool operator==(const Playlist& other) const { return id == other.id && name == other.name; }
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Playlist& playlist) {
-    return out << playlist.id << ":" << playlist.name;
 }
 
 // The playlist screen as the main scene hosts it: content 5 of a multiplexer, the session's
@@ -44,17 +34,6 @@ class FavoriteLayerFixture : public ScreenFixture {
 protected:
     static constexpr unsigned kFavoriteContent = 5;
     static constexpr unsigned kOtherContent = 0;
-
-    struct Reply : engine::Ref {
-        void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
-            outcome = result;
-            json = answer;
-            arrived = true;
-        }
-        bool arrived = false;
-        API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
-        Json::Value json;
-    };
 
     void SetUp() override {
         ScreenFixture::SetUp();
@@ -86,55 +65,7 @@ protected:
         DownloadPic::m_iNowDownloadPicCount = 0;
     }
 
-    void signInAsDemoUser() {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiAuthTaskHelper::GetSingleton()->doLogin(nullptr, handler, "cantora", "demo@cantora.test",
-                                                       "demo1234", "", "", FDeviceInfo::g_strUserAgent,
-                                                       "imei-favorite-test");
-        });
-        const Json::Value& response = answer["response"];
-        ASSERT_EQ(response["status"]["resultcode"].asString(), "0000000");
-        session().setChannelServiceId(std::to_string(response["service"]["csid"].asInt()));
-        session().setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
-        session().setChannelUserId(response["user"]["cuid"].asString());
-        session().setAnonymous(false);
-    }
-
-    template <class Send>
-    Json::Value call(Send send) {
-        auto reply = engine::RefPtr<Reply>::adopt(new Reply());
-        send(ApiTaskHandler(reply.get(), &Reply::onDone));
-        EXPECT_TRUE(stepUntil([&] { return reply->arrived; }));
-        EXPECT_EQ(reply->outcome, API_STATE_SUCCESS);
-        return reply->json;
-    }
-
     // ---- the service's side --------------------------------------------------------------
-
-    std::vector<Playlist> servicePlaylists() {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetMultiPlayList(
-                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId());
-        });
-        std::vector<Playlist> lists;
-        for (const Json::Value& list : answer["getMyMultiPlayList"]) {
-            lists.push_back({list["PlayListId"].asString(), list["ListName"].asString()});
-        }
-        return lists;
-    }
-
-    std::vector<std::string> serviceSongsOf(const std::string& playlistId) {
-        Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetMyPlayList(
-                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(),
-                session().getDeviceId(), playlistId, "ap");
-        });
-        std::vector<std::string> codes;
-        for (const Json::Value& song : answer["getMyPlayList"]) {
-            codes.push_back(song["ProductCode"].asString());
-        }
-        return codes;
-    }
 
     std::string createThroughService(const std::string& name) {
         const std::vector<Playlist> before = servicePlaylists();
@@ -149,29 +80,6 @@ protected:
             }
         }
         return std::string();
-    }
-
-    // Product codes of the first songs of the hot albums.
-    std::vector<std::string> songsOfHotAlbums(size_t count) {
-        std::vector<std::string> codes;
-        Json::Value albums = call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
-                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "100");
-        });
-        for (const Json::Value& album : albums["getHotAlbum"]) {
-            Json::Value songs = call([&](const ApiTaskHandler& handler) {
-                ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
-                    nullptr, handler, album["AlbumId"].asString(), "", session().getChannelServiceId(),
-                    session().getChannelUserId(), session().getDeviceId());
-            });
-            for (const Json::Value& song : songs["getAlbumSong"]) {
-                if (codes.size() == count) {
-                    return codes;
-                }
-                codes.push_back(song["ProductCode"].asString());
-            }
-        }
-        return codes;
     }
 
     void addThroughService(const std::vector<std::string>& codes, const std::string& playlistId) {
@@ -192,17 +100,10 @@ protected:
     void buildContent() {
         m_screen = engine::RefPtr<FavoriteLayer>(engine::create<FavoriteLayer>(&FavoriteLayer::init));
         ASSERT_TRUE(m_screen) << "the playlist screen did not build";
-        std::vector<engine::Layer*> layers;
-        for (unsigned index = 0; index < kFavoriteContent; ++index) {
-            layers.push_back(engine::Layer::create());
-        }
-        layers.push_back(m_screen.get());
-        m_content = engine::RefPtr<engine::LayerMultiplex>(engine::LayerMultiplex::create(layers));
-        scene()->addChild(m_content.get(), 4);
+        m_content = addMainContent(m_screen.get(), kFavoriteContent, kFavoriteContent + 1);
         scene()->addChild(m_mask.get(), 100);
         scene()->addChild(m_card.get(), 140);
         scene()->addChild(m_signInBox.get(), 151);
-        session().setMainContent(engine::WeakRef<engine::LayerMultiplex>(m_content.get()));
         session().pushStateStack(0);
     }
 
@@ -264,16 +165,6 @@ protected:
         return cell ? dynamic_cast<FavoriteCell*>(cell->getChildByTag(FavoriteLayer::kCellTag)) : nullptr;
     }
 
-    static engine::Point centreOf(const engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
-    }
-    void tapNode(const engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        tap(centreOf(node));
-        runFrames(1);
-    }
-
     // Touches the tile of that playlist (scrolling the column to it) and waits for its songs.
     void selectPlaylist(int index) {
         selectPlaylistWithoutWaiting(index);
@@ -297,17 +188,6 @@ protected:
         runFrames(20);
     }
 
-    // Types into the edit box that is open and presses return.
-    static void typeIntoActiveBox(const std::string& typed) {
-        engine::EditBox* box = engine::EditBox::activeEditBox();
-        ASSERT_NE(box, nullptr);
-        while (!box->getText().empty()) {
-            box->deleteBackward();
-        }
-        box->insertText(typed);
-        box->returnPressed();
-    }
-
     void confirm() {
         CustomPopUpBox* box = m_screen->confirmBox();
         ASSERT_TRUE(box->isVisible());
@@ -322,15 +202,8 @@ protected:
         if (!box) {
             return;
         }
-        std::vector<engine::Node*> pending(box->getChildren().begin(), box->getChildren().end());
-        while (!pending.empty()) {
-            engine::Node* node = pending.back();
-            pending.pop_back();
-            if (dynamic_cast<engine::MenuItem*>(node)) {
-                tapNode(node);
-                return;
-            }
-            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        if (engine::MenuItem* button = screentest::findMenuItem(box)) {
+            tapNode(button);
         }
     }
 

@@ -5,29 +5,12 @@
 #include <vector>
 
 #include "FavoriteLayerFixture.h"
-#include "engine/render/Renderer.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/TextMeasure.h"
 #include "framework/FHttpClient.h"
+#include "support/Screenshots.h"
 
 namespace {
-
-std::string screenshotDirectory() {
-    const std::string directory = std::string(CANTORA_BINARY_DIR) + "/screenshots/favorite/";
-    std::filesystem::create_directories(directory);
-    return directory;
-}
-
-void collectShownLabels(engine::Node* node, std::vector<engine::Label*>& labels) {
-    if (!node->isVisible()) {
-        return;
-    }
-    if (auto* label = dynamic_cast<engine::Label*>(node)) {
-        labels.push_back(label);
-    }
-    for (engine::Node* child : node->getChildren()) {
-        collectShownLabels(child, labels);
-    }
-}
 
 // The screen in each of its looks, drawn at the design size for a person to look at; every
 // shown label holds its text without cutting it.
@@ -46,16 +29,12 @@ protected:
     void save(const std::string& name) {
         ASSERT_TRUE(stepUntil([&] { return coversShown(); }, 60));
         runFrames(2);
-        std::vector<engine::Label*> labels;
-        collectShownLabels(m_screen.get(), labels);
-        for (engine::Label* label : labels) {
+        for (engine::Label* label : shownLabels(m_screen.get())) {
             const float width =
                 engine::TextMeasure::widthOf(label->getString(), label->getFontName(), label->getFontSize());
             EXPECT_LE(width, label->getContentSize().width + 0.5f) << label->getString();
         }
-        engine::Renderer frame(640, 960);
-        scene()->renderFrame(frame, engine::Size(640, 960));
-        ASSERT_TRUE(frame.savePng(screenshotDirectory() + name));
+        ASSERT_TRUE(writeScreenshot(scene(), "favorite", name));
     }
 };
 
@@ -87,7 +66,7 @@ TEST_F(FavoriteLayerScreenshotTest, EveryLookOfTheScreenRenders) {
     tapNode(m_screen->addButton());
     engine::EditBox::activeEditBox()->insertText("睡前");
     save("new-playlist.png");
-    EXPECT_TRUE(std::filesystem::exists(screenshotDirectory() + "new-playlist.png"));
+    EXPECT_TRUE(std::filesystem::exists(screenshotDirectory("favorite") / "new-playlist.png"));
 
     m_screen->newListPanel()->keyBackClicked();
     setServiceFault("status", "MyPlayList:500");

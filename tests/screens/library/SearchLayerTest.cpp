@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "SearchScreenFixture.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Menu.h"
 #include "framework/FUtils.h"
 #include "support/NodeSearch.h"
+#include "support/Screenshots.h"
 #include "texts/Texts.h"
 
 namespace {
@@ -53,8 +52,6 @@ protected:
     }
 
     void save(const std::string& name) {
-        const std::string directory = std::string(CANTORA_BINARY_DIR) + "/screenshots/search/";
-        std::filesystem::create_directories(directory);
         // The covers of the tiles shown, as far as they come within the bound.
         stepUntil(
             [] {
@@ -63,9 +60,7 @@ protected:
             },
             5);
         runFrames(20);
-        engine::Renderer frame(640, 960);
-        scene()->renderFrame(frame, engine::Size(640, 960));
-        ASSERT_TRUE(frame.savePng(directory + name));
+        ASSERT_TRUE(writeScreenshot(scene(), "search", name));
     }
 
     // Expands the section and scrolls it to its end until every match is loaded (or no page
@@ -82,15 +77,8 @@ protected:
         if (!box) {
             return;
         }
-        std::vector<engine::Node*> pending(box->getChildren().begin(), box->getChildren().end());
-        while (!pending.empty()) {
-            engine::Node* node = pending.back();
-            pending.pop_back();
-            if (dynamic_cast<engine::MenuItem*>(node)) {
-                tapNode(node);
-                return;
-            }
-            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        if (engine::MenuItem* button = screentest::findMenuItem(box)) {
+            tapNode(button);
         }
     }
     size_t totalOf(Kind kind) {

@@ -94,14 +94,8 @@ protected:
         session().setMinPlayerLoadingMask(engine::WeakRef<engine::Node>(m_mask.get()));
         m_screen = engine::RefPtr<SearchLayer>(engine::create<SearchLayer>(&SearchLayer::init));
         ASSERT_TRUE(m_screen) << ::testing::PrintToString(m_log);
-        std::vector<engine::Layer*> layers;
-        for (unsigned index = 0; index < CONTENT_LAYER_COUNT; ++index) {
-            layers.push_back(index == CONTENT_SEARCH ? m_screen.get() : engine::Layer::create());
-        }
-        m_content = engine::RefPtr<engine::LayerMultiplex>(engine::LayerMultiplex::create(layers));
-        scene()->addChild(m_content.get(), 4);
+        m_content = addMainContent(m_screen.get(), CONTENT_SEARCH, CONTENT_LAYER_COUNT);
         scene()->addChild(m_mask.get(), 100);
-        session().setMainContent(engine::WeakRef<engine::LayerMultiplex>(m_content.get()));
         session().pushStateStack(CONTENT_NEW_ALBUM);
         runFrames(1);
     }
@@ -142,14 +136,6 @@ protected:
         runFrames(2);
     }
 
-    static engine::Point centreOf(const engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
-    }
-    void tapNode(const engine::Node* node) {
-        tap(centreOf(node));
-        runFrames(1);
-    }
     bool sectionIdle(Kind kind) { return !m_screen->isWaiting(kind) && !m_screen->isLoadingMore(kind); }
     void pressMore(Kind kind) {
         tapNode(m_screen->moreButton(kind));

@@ -9,11 +9,19 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Keystore.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/LayerMultiplex.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "framework/FHttpClient.h"
+#include "framework/FUtils.h"
 #include "framework/TaskDataCache.h"
+#include "framework/widgets/CustomPopUpBox.h"
 #include "host/FDeviceInfo.h"
 #include "host/HostMethods.h"
 #include "http/FaultSwitches.h"
+#include "texts/Texts.h"
 
 namespace {
 
@@ -72,18 +80,8 @@ void ScreenFixture::TearDown() {
 }
 
 void ScreenFixture::signInAsGuest() {
-    struct Reply : engine::Ref {
-        void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
-            outcome = result;
-            json = answer;
-            arrived = true;
-        }
-        bool arrived = false;
-        API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
-        Json::Value json;
-    };
-    auto reply = engine::RefPtr<Reply>::adopt(new Reply());
-    m_auth.doLogin(nullptr, ApiTaskHandler(reply.get(), &Reply::onDone), "cantora", "", "", "", "",
+    auto reply = engine::RefPtr<ApiReply>::adopt(new ApiReply());
+    m_auth.doLogin(nullptr, ApiTaskHandler(reply.get(), &ApiReply::onDone), "cantora", "", "", "", "",
                    FDeviceInfo::g_strUserAgent, "imei-screen-test");
     ASSERT_TRUE(stepUntil([&] { return reply->arrived; }));
     ASSERT_EQ(reply->outcome, API_STATE_SUCCESS);
@@ -93,6 +91,65 @@ void ScreenFixture::signInAsGuest() {
     m_session.setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
     m_session.setDeviceCode(response["device"]["devicecode"].asString());
     m_session.setChannelUserId(response["user"]["cuid"].asString());
+}
+
+void ScreenFixture::signInAsDemoUser() {
+    Json::Value answer = call([&](const ApiTaskHandler& handler) {
+        m_auth.doLogin(nullptr, handler, "cantora", "demo@cantora.test", "demo1234", "", "",
+                       FDeviceInfo::g_strUserAgent, "imei-screen-test");
+    });
+    const Json::Value& response = answer["response"];
+    ASSERT_EQ(response["status"]["resultcode"].asString(), "0000000");
+    m_session.setChannelServiceId(std::to_string(response["service"]["csid"].asInt()));
+    m_session.setDeviceId(std::to_string(response["device"]["deviceid"].asInt()));
+    m_session.setChannelUserId(response["user"]["cuid"].asString());
+    m_session.setAnonymous(false);
+}
+
+std::vector<Playlist> ScreenFixture::servicePlaylists() {
+    Json::Value answer = call([&](const ApiTaskHandler& handler) {
+        m_music.doGetMultiPlayList(nullptr, handler, m_session.getChannelServiceId(),
+                                   m_session.getChannelUserId());
+    });
+    std::vector<Playlist> lists;
+    for (const Json::Value& list : answer["getMyMultiPlayList"]) {
+        lists.push_back({list["PlayListId"].asString(), list["ListName"].asString()});
+    }
+    return lists;
+}
+
+std::vector<std::string> ScreenFixture::serviceSongsOf(const std::string& playlistId) {
+    Json::Value answer = call([&](const ApiTaskHandler& handler) {
+        m_music.doGetMyPlayList(nullptr, handler, m_session.getChannelServiceId(),
+                                m_session.getChannelUserId(), m_session.getDeviceId(), playlistId, "ap");
+    });
+    std::vector<std::string> codes;
+    for (const Json::Value& song : answer["getMyPlayList"]) {
+        codes.push_back(song["ProductCode"].asString());
+    }
+    return codes;
+}
+
+std::vector<std::string> ScreenFixture::songsOfHotAlbums(size_t count) {
+    std::vector<std::string> codes;
+    Json::Value albums = call([&](const ApiTaskHandler& handler) {
+        m_music.doGetHotAlbum(nullptr, handler, m_session.getChannelServiceId(), m_session.getDeviceId(),
+                              "100");
+    });
+    for (const Json::Value& album : albums["getHotAlbum"]) {
+        Json::Value songs = call([&](const ApiTaskHandler& handler) {
+            m_music.doGetAlbumSong(nullptr, handler, album["AlbumId"].asString(), "",
+                                   m_session.getChannelServiceId(), m_session.getChannelUserId(),
+                                   m_session.getDeviceId());
+        });
+        for (const Json::Value& song : songs["getAlbumSong"]) {
+            if (codes.size() == count) {
+                return codes;
+            }
+            codes.push_back(song["ProductCode"].asString());
+        }
+    }
+    return codes;
 }
 
 void ScreenFixture::setServiceFault(const std::string& name, const std::string& value) {
@@ -118,4 +175,54 @@ bool ScreenFixture::logContains(const std::string& text) const {
         }
     }
     return false;
+}
+
+engine::RefPtr<engine::LayerMultiplex> ScreenFixture::addMainContent(engine::Layer* screen, unsigned index,
+                                                                     unsigned count) {
+    std::vector<engine::Layer*> layers;
+    for (unsigned content = 0; content < count; ++content) {
+        layers.push_back(content == index ? screen : engine::Layer::create());
+    }
+    engine::RefPtr<engine::LayerMultiplex> multiplex(engine::LayerMultiplex::create(layers));
+    scene()->addChild(multiplex.get(), 4);
+    m_session.setMainContent(engine::WeakRef<engine::LayerMultiplex>(multiplex.get()));
+    return multiplex;
+}
+
+engine::RefPtr<CustomPopUpBox> ScreenFixture::addSignInBox(engine::Node* scene) {
+    auto* okItem = engine::MenuItemSprite::create(
+        engine::LayerColor::create(engine::Color4B(255, 90, 110, 255), 232, 80),
+        engine::LayerColor::create(engine::Color4B(217, 67, 79, 255), 232, 80));
+    engine::RefPtr<CustomPopUpBox> box(CustomPopUpBox::createOKBox(
+        engine::Color4B(0, 0, 0, 200), engine::LayerColor::create(engine::Color4B(38, 46, 63, 255), 580, 300),
+        engine::Label::create(FUtils::String::AnsiToUtf8(Texts::kSignInRequired), "Helvetica", 30), okItem,
+        engine::Label::create(FUtils::String::AnsiToUtf8(Texts::kOk), "Helvetica", 26)));
+    EXPECT_NE(box, nullptr);
+    if (box) {
+        box->setVisible(false);
+        scene->addChild(box.get(), 151);
+        m_session.setSampleBox(box.get());
+    }
+    return box;
+}
+
+engine::Point ScreenFixture::centreOf(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+}
+
+void ScreenFixture::tapNode(const engine::Node* node) {
+    ASSERT_NE(node, nullptr);
+    tap(centreOf(node));
+    runFrames(1);
+}
+
+void ScreenFixture::typeIntoActiveBox(const std::string& typed) {
+    engine::EditBox* box = engine::EditBox::activeEditBox();
+    ASSERT_NE(box, nullptr);
+    while (!box->getText().empty()) {
+        box->deleteBackward();
+    }
+    box->insertText(typed);
+    box->returnPressed();
 }

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "TilesFixture.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TextMeasure.h"
@@ -16,6 +14,7 @@
 #include "screens/tiles/SingerAlbums.h"
 #include "screens/tiles/WallColumn.h"
 #include "session/CatalogueRecords.h"
+#include "support/Screenshots.h"
 
 namespace {
 
@@ -28,12 +27,6 @@ struct WallSlot {
 const WallSlot kWallSlots[10] = {{true, 1, 0},  {true, 1, 0}, {false, 1, 0}, {false, 2, 1}, {false, 2, 1},
                                  {false, 2, 1}, {true, 2, 1}, {true, 1, 2},  {true, 2, 2},  {true, 3, 2}};
 const float kColumnX[3] = {0, 180, 395};
-
-std::string screenshotDirectory() {
-    const std::string directory = std::string(CANTORA_BINARY_DIR) + "/screenshots/tiles/";
-    std::filesystem::create_directories(directory);
-    return directory;
-}
 
 engine::Rect worldBox(const engine::Node* node) {
     const engine::Size& size = node->getContentSize();
@@ -73,19 +66,9 @@ protected:
     // New albums of one language from the catalogue, without those whose cover is a GIF (the
     // test host converts nothing, so those stay placeholders).
     std::vector<AlbumData> newAlbums(size_t count) {
-        struct Reply : engine::Ref {
-            void onDone(API_STATE_TOKEN_DEF result, const Json::Value& answer, const std::string&) {
-                outcome = result;
-                json = answer;
-                arrived = true;
-            }
-            bool arrived = false;
-            API_STATE_TOKEN_DEF outcome = API_STATE_REQUEST_FAIL;
-            Json::Value json;
-        };
-        auto reply = engine::RefPtr<Reply>::adopt(new Reply());
+        auto reply = engine::RefPtr<ApiReply>::adopt(new ApiReply());
         ApiMusicTaskHelper::GetSingleton()->doGetNewAlbum(
-            nullptr, ApiTaskHandler(reply.get(), &Reply::onDone), "01", session().getChannelServiceId(),
+            nullptr, ApiTaskHandler(reply.get(), &ApiReply::onDone), "01", session().getChannelServiceId(),
             session().getDeviceId(), std::to_string(count + 5));
         std::vector<AlbumData> albums;
         if (!stepUntil([&] { return reply->arrived; }) || reply->outcome != API_STATE_SUCCESS) {
@@ -176,9 +159,7 @@ TEST_F(TileWallTest, WallAndSlideBarsRenderWithoutOverlapsOrCutText) {
         }
     }
     expectNoClippedText(background);
-    engine::Renderer wall(640, 960);
-    scene()->renderFrame(wall, engine::Size(640, 960));
-    ASSERT_TRUE(wall.savePng(screenshotDirectory() + "album-wall.png"));
+    ASSERT_TRUE(writeScreenshot(scene(), "tiles", "album-wall.png"));
 
     // The slide bars as the events tabs and the recommendations list use them, a banner, a
     // singer's album and a playlist tile.
@@ -212,9 +193,7 @@ TEST_F(TileWallTest, WallAndSlideBarsRenderWithoutOverlapsOrCutText) {
         stepUntil([&] { return !banner->getPicture()->getShownFile().empty() && downloadsSettled(); }));
     runFrames(1);
     expectNoClippedText(background);
-    engine::Renderer bars(640, 960);
-    scene()->renderFrame(bars, engine::Size(640, 960));
-    ASSERT_TRUE(bars.savePng(screenshotDirectory() + "slide-bars-and-cells.png"));
+    ASSERT_TRUE(writeScreenshot(scene(), "tiles", "slide-bars-and-cells.png"));
 }
 
 }  // namespace
