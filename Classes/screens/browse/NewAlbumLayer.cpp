@@ -20,6 +20,7 @@
 #include "screens/library/AddToSongListScene.h"
 #include "screens/main/FunctionMenu.h"
 #include "screens/tiles/AlbumButton.h"
+#include "screens/tiles/AnswerFields.h"
 #include "screens/tiles/BannerButton.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/TileStyle.h"
@@ -30,6 +31,9 @@
 const char* const NewAlbumLayer::kHotAlbumCode = "newSong";
 
 namespace {
+
+using AnswerFields::objectsOf;
+using AnswerFields::stringOf;
 
 // Where the columns stand while an album of the left, middle or right column is open.
 constexpr TileWall::ColumnPlaces kOpenColumnX[3] = {{0, 660, 865}, {-258, 43, 653}, {-381, -201, 20}};
@@ -68,25 +72,6 @@ const WallSlot kWallSlots[kNewWallPeriod] = {{true, 1, 0},  {true, 1, 0},  {fals
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-std::string stringOf(const Json::Value& item, const char* key) {
-    std::string value;
-    FUtils::JSON::parse(item, key, value);
-    return value;
-}
-
-// The objects of the answer's array `key`; anything else in it is skipped.
-std::vector<Json::Value> objectsOf(const Json::Value& json, const char* key) {
-    std::vector<Json::Value> objects;
-    if (json.isObject() && json[key].isArray()) {
-        for (const Json::Value& item : json[key]) {
-            if (item.isObject()) {
-                objects.push_back(item);
-            }
-        }
-    }
-    return objects;
 }
 
 // An album of a wall answer; tiles find their covers by album id, so the image field holds it.

@@ -15,6 +15,7 @@
 #include "framework/FUtils.h"
 #include "framework/widgets/myScrollView.h"
 #include "screens/tiles/AlbumButton.h"
+#include "screens/tiles/AnswerFields.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/TileStyle.h"
 #include "screens/tiles/WallColumn.h"
@@ -22,6 +23,10 @@
 #include "texts/Texts.h"
 
 namespace {
+
+using AnswerFields::numberOf;
+using AnswerFields::objectsOf;
+using AnswerFields::stringOf;
 
 // Where the columns stand while a concert of the left, middle or right column is open.
 constexpr TileWall::ColumnPlaces kOpenColumnX[3] = {{0, 660, 865}, {-258, 41, 653}, {-378, -198, 17}};
@@ -46,31 +51,6 @@ const WallSlot kWallSlots[10] = {{true, 1, 0},  {true, 1, 0}, {false, 1, 0}, {fa
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-std::string stringOf(const Json::Value& item, const char* key) {
-    std::string value;
-    FUtils::JSON::parse(item, key, value);
-    return value;
-}
-
-int numberOf(const Json::Value& item, const char* key) {
-    int value = 0;
-    FUtils::JSON::parse(item, key, value);
-    return value;
-}
-
-// The objects of the answer's array `key`; anything else in it is skipped.
-std::vector<Json::Value> objectsOf(const Json::Value& json, const char* key) {
-    std::vector<Json::Value> objects;
-    if (json.isObject() && json[key].isArray()) {
-        for (const Json::Value& item : json[key]) {
-            if (item.isObject()) {
-                objects.push_back(item);
-            }
-        }
-    }
-    return objects;
 }
 
 VideoData musicVideoOf(const Json::Value& item) {
