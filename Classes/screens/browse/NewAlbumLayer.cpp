@@ -1,7 +1,6 @@
 #include "screens/browse/NewAlbumLayer.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -38,15 +37,10 @@ using AnswerFields::stringOf;
 // Where the columns stand while an album of the left, middle or right column is open.
 constexpr TileWall::ColumnPlaces kOpenColumnX[3] = {{0, 660, 865}, {-258, 43, 653}, {-381, -201, 20}};
 constexpr float kColumnMove = 0.5f;
-constexpr float kSongListMove = 0.25f;
+constexpr float kSongListMove = OpenTileList::kSlideSeconds;
 constexpr int kNewWallPeriod = 10;
 constexpr int kHotWallPeriod = 7;
 constexpr std::uint8_t kDisabledToggleOpacity = 100;
-// The song list holder is placed by its bottom centre: shown it fills the content band beside
-// the tile the columns leave, hidden it stands just right of the screen.
-const engine::Point kSongListShown(426, 190);
-const engine::Point kSongListHidden(854, 190);
-const engine::Size kSongTableSize(380, 500);
 const engine::Size kSongRowSize(380, 60);
 
 struct Category {
@@ -177,9 +171,6 @@ bool NewAlbumLayer::init() {
     m_wallName->setString(text(Texts::kHotAlbums));
     captionButton(m_playAll, Texts::kPlayAll);
     captionButton(m_collect, Texts::kCollectAll);
-    m_songHolder->ignoreAnchorPointForPosition(false);
-    m_songHolder->setAnchorPoint(engine::Point(0.5f, 0));
-    m_songHolder->setPosition(kSongListHidden);
 
     for (RequestGate* gate : {&m_wallRequest, &m_songRequest, &m_playRequest}) {
         gate->setFailureHandler(
@@ -194,11 +185,7 @@ bool NewAlbumLayer::init() {
                   engine::Handler<engine::Ref*>(this, &NewAlbumLayer::catagoryCallback));
     m_pages.colour(kHotAlbumTag);
 
-    m_songTable = engine::TableView::create(this, kSongTableSize);
-    m_songTable->setDirection(engine::ScrollViewDirection::Vertical);
-    m_songTable->setVerticalFillOrder(engine::TableViewFillOrder::TopDown);
-    m_songTable->setPosition(40, 0);
-    m_songHolder->addChild(m_songTable.get());
+    m_songList.build(m_songHolder, this);
 
     m_wall.build(m_wallHolder, openFrames);
     return true;
@@ -333,8 +320,7 @@ void NewAlbumLayer::resetAlbumView() {
     DataManager::GetSingleton()->setLock(false);
     m_wall.view()->stopAllActions();
     m_wall.settle();
-    m_songHolder->stopAllActions();
-    m_songHolder->setPosition(kSongListHidden);
+    m_songList.hideNow();
     setToggleEnabled(true);
 }
 
@@ -587,8 +573,7 @@ void NewAlbumLayer::showAlbumNames(const std::string& albumName, const std::stri
 
 void NewAlbumLayer::showSongs(const std::vector<AlbumSongData>& songs) {
     m_songs = songs;
-    m_songTable->reloadData();
-    m_songTable->setContentOffset(m_songTable->minContainerOffset());
+    m_songList.reloadFromTop();
 }
 
 void NewAlbumLayer::loadAlbumSongData(const std::string& albumId, const std::string& albumName,
@@ -693,11 +678,11 @@ void NewAlbumLayer::showSongList() {
         return;
     }
     TileWall::showFrame(openFrameFor(m_openIndex), m_tiles[m_openIndex].get(), this);
-    m_songHolder->runAction(engine::MoveTo::create(kSongListMove, kSongListShown));
+    m_songList.slideIn();
 }
 
 void NewAlbumLayer::hideSongList() {
-    m_songHolder->runAction(engine::MoveTo::create(kSongListMove, kSongListHidden));
+    m_songList.slideOut();
 }
 
 void NewAlbumLayer::reloadSongListCallback() {
@@ -831,12 +816,7 @@ unsigned NewAlbumLayer::numberOfCellsInTableView(engine::TableView*) {
 }
 
 engine::TableViewCell* NewAlbumLayer::tableCellAtIndex(engine::TableView* table, unsigned idx) {
-    engine::TableViewCell* cell = table->dequeueCell();
-    if (cell) {
-        cell->removeAllChildren();
-    } else {
-        cell = engine::TableViewCell::create();
-    }
+    engine::TableViewCell* cell = OpenTileList::emptyRow(table);
     if (idx >= m_songs.size()) {
         return cell;
     }
@@ -850,11 +830,8 @@ engine::TableViewCell* NewAlbumLayer::tableCellAtIndex(engine::TableView* table,
         item->setPosition(x, y);
         return item;
     };
-    char number[16];
-    std::snprintf(number, sizeof number, "%u.", idx + 1);
-    // The name is shortened on its own; the room left for the number keeps it from being shortened again.
-    const std::string name = TileStyle::shortened(m_songs[idx].songName, 240 * adjust.x, 28);
-    engine::Label* label = TileStyle::makeLabel(number + name, 300 * adjust.x, 28, 28, 0, TileStyle::kText);
+    engine::Label* label =
+        OpenTileList::numberedName(idx, m_songs[idx].songName, 240 * adjust.x, 300 * adjust.x);
     const float labelWidth = label->getContentSize().width;
     label->setPosition(labelWidth / 2 + 62, 30);
     cell->addChild(label);
@@ -865,9 +842,6 @@ engine::TableViewCell* NewAlbumLayer::tableCellAtIndex(engine::TableView* table,
     menu->setPosition(0, 0);
     cell->addChild(menu);
 
-    if (engine::Sprite* line = engine::Sprite::create("line02.png")) {
-        line->setAnchorPoint(engine::Point(0, 0));
-        cell->addChild(line);
-    }
+    OpenTileList::underline(cell);
     return cell;
 }

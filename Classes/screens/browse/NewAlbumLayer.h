@@ -7,6 +7,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/ui/TableView.h"
+#include "screens/browse/OpenTileList.h"
 #include "screens/browse/TileWall.h"
 #include "screens/common/RequestGate.h"
 #include "screens/common/ScreenLayer.h"
@@ -80,7 +81,7 @@ public:
     const std::vector<engine::RefPtr<AlbumButton>>& tiles() const { return m_tiles; }
     const std::vector<engine::RefPtr<BannerButton>>& banners() const { return m_banners; }
     myScrollView* wallView() const { return m_wall.view(); }
-    engine::TableView* songTable() const { return m_songTable.get(); }
+    engine::TableView* songTable() const { return m_songList.table(); }
     engine::Menu* categoryMenu() const { return m_pages.menu(); }
     engine::MenuItemToggle* pageToggle() const { return m_pages.toggle(); }
     engine::MenuItem* playAllButton() const { return m_playAll; }
@@ -145,7 +146,7 @@ private:
     engine::MenuItem* m_collectIOS = nullptr;  // optional
 
     WallPages m_pages;
-    engine::RefPtr<engine::TableView> m_songTable;
+    OpenTileList m_songList;
     TileWall m_wall;
 
     std::vector<AlbumData> m_albums;

@@ -1,7 +1,5 @@
 #include "screens/browse/VideoLayer.h"
 
-#include <cstdio>
-
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scheduler/Actions.h"
@@ -31,12 +29,7 @@ using AnswerFields::stringOf;
 // Where the columns stand while a concert of the left, middle or right column is open.
 constexpr TileWall::ColumnPlaces kOpenColumnX[3] = {{0, 660, 865}, {-258, 41, 653}, {-378, -198, 17}};
 constexpr float kColumnMove = 0.5f;
-constexpr float kSectionMove = 0.25f;
-// The section holder is placed by its bottom centre: shown it fills the space the columns leave,
-// hidden it stands just right of the screen.
-const engine::Point kSectionsShown(426, 190);
-const engine::Point kSectionsHidden(854, 190);
-const engine::Size kSectionTableSize(380, 500);
+constexpr float kSectionMove = OpenTileList::kSlideSeconds;
 const engine::Size kSectionRowSize(380, 60);
 constexpr int kConcertKeyDropped = 2;  // a clip's code is its concert's key and two digits
 
@@ -125,9 +118,6 @@ bool VideoLayer::init() {
         label->setScaleX(adjust.x);
         label->setScaleY(adjust.y);
     }
-    m_sectionHolder->ignoreAnchorPointForPosition(false);
-    m_sectionHolder->setAnchorPoint(engine::Point(0.5f, 0));
-    m_sectionHolder->setPosition(kSectionsHidden);
     // The play picture and the words side by side, centred on the height of the button.
     const float buttonMiddle = m_playAll->getContentSize().height / 2;
     if (auto* button = dynamic_cast<engine::MenuItemSprite*>(m_playAll)) {
@@ -151,11 +141,7 @@ bool VideoLayer::init() {
                   engine::Handler<engine::Ref*>(this, &VideoLayer::catagoryCallback));
     m_pages.colour(kMusicVideos);
 
-    m_sectionTable = engine::TableView::create(this, kSectionTableSize);
-    m_sectionTable->setDirection(engine::ScrollViewDirection::Vertical);
-    m_sectionTable->setVerticalFillOrder(engine::TableViewFillOrder::TopDown);
-    m_sectionTable->setPosition(40, 0);
-    m_sectionHolder->addChild(m_sectionTable.get());
+    m_sections.build(m_sectionHolder, this);
 
     m_wall.build(m_wallHolder, openFrames);
     return true;
@@ -213,8 +199,7 @@ void VideoLayer::keyBackClicked() {
 void VideoLayer::resetWall() {
     m_concertOpen = false;
     m_wall.settle();
-    m_sectionHolder->stopAllActions();
-    m_sectionHolder->setPosition(kSectionsHidden);
+    m_sections.hideNow();
     forgetTiles();
     m_openIndex = -1;
     m_nextIndex = -1;
@@ -313,7 +298,7 @@ void VideoLayer::onGetConcertListDone(API_STATE_TOKEN_DEF outcome, const Json::V
         }
         groupConcerts(clips, m_wallVideos, m_concertSections);
     }
-    m_sectionTable->reloadData();
+    m_sections.table()->reloadData();
     loadCatagoryType(kConcertWall);
 }
 
@@ -476,8 +461,7 @@ void VideoLayer::ScrollViewOpenCallback() {
     m_productName->setString(TileStyle::shortened(head.productName, 382, 28));
     m_singerName->setString(TileStyle::shortened(head.singerName, 382, 35));
     m_shownSections = m_concertSections[m_openIndex];
-    m_sectionTable->reloadData();
-    m_sectionTable->setContentOffset(m_sectionTable->minContainerOffset());
+    m_sections.reloadFromTop();
     m_wall.scrollToTile(m_tiles[m_openIndex].get(), m_scrollDuration);
 }
 
@@ -494,13 +478,13 @@ void VideoLayer::showSections() {
         return;
     }
     TileWall::showFrame(openFrameFor(m_openIndex), m_tiles[m_openIndex].get(), this);
-    m_sectionHolder->runAction(engine::MoveTo::create(kSectionMove, kSectionsShown));
+    m_sections.slideIn();
 }
 
 void VideoLayer::hideSections() {
     const int index = m_openIndex >= 0 ? m_openIndex : 0;
     TileWall::hideFrame(openFrameFor(index));
-    m_sectionHolder->runAction(engine::MoveTo::create(kSectionMove, kSectionsHidden));
+    m_sections.slideOut();
 }
 
 void VideoLayer::StateChangeCallback() {
@@ -570,21 +554,13 @@ unsigned VideoLayer::numberOfCellsInTableView(engine::TableView*) {
 }
 
 engine::TableViewCell* VideoLayer::tableCellAtIndex(engine::TableView* table, unsigned idx) {
-    engine::TableViewCell* cell = table->dequeueCell();
-    if (cell) {
-        cell->removeAllChildren();
-    } else {
-        cell = engine::TableViewCell::create();
-    }
+    engine::TableViewCell* cell = OpenTileList::emptyRow(table);
     if (idx >= m_shownSections.size()) {
         return cell;
     }
     const engine::Point adjust = TileStyle::adjust();
-    char number[16];
-    std::snprintf(number, sizeof number, "%u.", idx + 1);
-    // The name is shortened on its own; the room left for the number keeps it from being shortened again.
-    const std::string name = TileStyle::shortened(m_shownSections[idx].productName, 250 * adjust.x, 28);
-    engine::Label* label = TileStyle::makeLabel(number + name, 330 * adjust.x, 28, 28, 0, TileStyle::kText);
+    engine::Label* label =
+        OpenTileList::numberedName(idx, m_shownSections[idx].productName, 250 * adjust.x, 330 * adjust.x);
     const float labelWidth = label->getContentSize().width;
     label->setPosition(labelWidth / 2 + 31, 30);
     cell->addChild(label);
@@ -600,9 +576,6 @@ engine::TableViewCell* VideoLayer::tableCellAtIndex(engine::TableView* table, un
     menu->setPosition(0, 0);
     cell->addChild(menu);
 
-    if (engine::Sprite* line = engine::Sprite::create("line02.png")) {
-        line->setAnchorPoint(engine::Point(0, 0));
-        cell->addChild(line);
-    }
+    OpenTileList::underline(cell);
     return cell;
 }

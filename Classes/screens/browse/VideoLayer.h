@@ -7,6 +7,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/ui/TableView.h"
+#include "screens/browse/OpenTileList.h"
 #include "screens/browse/TileWall.h"
 #include "screens/common/RequestGate.h"
 #include "screens/common/ScreenLayer.h"
@@ -68,7 +69,7 @@ public:
     bool isWaiting() const { return m_request.isWaiting(); }
     const std::vector<engine::RefPtr<AlbumButton>>& tiles() const { return m_tiles; }
     myScrollView* wallView() const { return m_wall.view(); }
-    engine::TableView* sectionTable() const { return m_sectionTable.get(); }
+    engine::TableView* sectionTable() const { return m_sections.table(); }
     engine::Menu* categoryMenu() const { return m_pages.menu(); }
     engine::MenuItemToggle* pageToggle() const { return m_pages.toggle(); }
     engine::MenuItem* playAllButton() const { return m_playAll; }
@@ -111,7 +112,7 @@ private:
     engine::MenuItem* m_playAll = nullptr;
 
     WallPages m_pages;
-    engine::RefPtr<engine::TableView> m_sectionTable;
+    OpenTileList m_sections;
     TileWall m_wall;
 
     std::vector<VideoData> m_wallVideos;
