@@ -1,11 +1,8 @@
 #include "screens/browse/NewAlbumLayer.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scheduler/Actions.h"
 #include "engine/textures/TextureCache.h"
@@ -22,6 +19,7 @@
 #include "screens/library/AddToSongListScene.h"
 #include "screens/main/FunctionMenu.h"
 #include "screens/tiles/AlbumButton.h"
+#include "screens/tiles/AnswerFields.h"
 #include "screens/tiles/BannerButton.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/TileStyle.h"
@@ -33,30 +31,17 @@ const char* const NewAlbumLayer::kHotAlbumCode = "newSong";
 
 namespace {
 
-constexpr float kColumnX[3] = {0, 180, 395};
+using AnswerFields::objectsOf;
+using AnswerFields::stringOf;
+
 // Where the columns stand while an album of the left, middle or right column is open.
-constexpr float kOpenColumnX[3][3] = {{0, 660, 865}, {-258, 43, 653}, {-381, -201, 20}};
+constexpr TileWall::ColumnPlaces kOpenColumnX[3] = {{0, 660, 865}, {-258, 43, 653}, {-381, -201, 20}};
 constexpr float kColumnMove = 0.5f;
-constexpr float kFrameFade = 0.15f;
-constexpr float kSongListMove = 0.25f;
-constexpr float kPageMove = 0.25f;
-constexpr float kPageDistance = 550;
-constexpr float kScrollSecondsPerUnit = 0.001f;
+constexpr float kSongListMove = OpenTileList::kSlideSeconds;
 constexpr int kNewWallPeriod = 10;
 constexpr int kHotWallPeriod = 7;
 constexpr std::uint8_t kDisabledToggleOpacity = 100;
-// The song list holder is placed by its bottom centre: shown it fills the content band beside
-// the tile the columns leave, hidden it stands just right of the screen.
-const engine::Point kSongListShown(426, 190);
-const engine::Point kSongListHidden(854, 190);
-const engine::Size kWallViewSize(640, 680);
-const engine::Size kSongTableSize(380, 500);
 const engine::Size kSongRowSize(380, 60);
-const engine::Size kLargeFrame(226, 257);
-const engine::Size kSmallFrame(132, 150);
-
-// The dark theme's colours: the selected category in the accent, the others as secondary text.
-const engine::Color3B kAccent(0xFF, 0x5A, 0x6E);
 
 struct Category {
     const char* label;
@@ -81,25 +66,6 @@ const WallSlot kWallSlots[kNewWallPeriod] = {{true, 1, 0},  {true, 1, 0},  {fals
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-std::string stringOf(const Json::Value& item, const char* key) {
-    std::string value;
-    FUtils::JSON::parse(item, key, value);
-    return value;
-}
-
-// The objects of the answer's array `key`; anything else in it is skipped.
-std::vector<Json::Value> objectsOf(const Json::Value& json, const char* key) {
-    std::vector<Json::Value> objects;
-    if (json.isObject() && json[key].isArray()) {
-        for (const Json::Value& item : json[key]) {
-            if (item.isObject()) {
-                objects.push_back(item);
-            }
-        }
-    }
-    return objects;
 }
 
 // An album of a wall answer; tiles find their covers by album id, so the image field holds it.
@@ -171,13 +137,14 @@ bool NewAlbumLayer::init() {
         return false;
     }
     engine::Label* bgword = nullptr;
-    const bool found =
-        REQUIRE_NODE(m_wallHolder, "NewAlbumList") & REQUIRE_NODE(m_categoryHolder, "LanguageLayer") &
-        REQUIRE_NODE(m_songHolder, "AlbumSongList") & REQUIRE_NODE(bgword, "bgword") &
-        REQUIRE_NODE(m_albumName, "AlbumName") & REQUIRE_NODE(m_singerName, "SingerName") &
-        REQUIRE_NODE(m_openFrames[0], "openFrame") & REQUIRE_NODE(m_openFrames[1], "openFrame2") &
-        REQUIRE_NODE(m_openFrames[2], "openFrame3") & REQUIRE_NODE(m_playAll, "playAllButton") &
-        REQUIRE_NODE(m_collect, "collectButton");
+    engine::Node* openFrames[3] = {};
+    const bool found = REQUIRE_NODE(m_wallHolder, "NewAlbumList") &
+                       REQUIRE_NODE(m_categoryHolder, "LanguageLayer") &
+                       REQUIRE_NODE(m_songHolder, "AlbumSongList") & REQUIRE_NODE(bgword, "bgword") &
+                       REQUIRE_NODE(m_albumName, "AlbumName") & REQUIRE_NODE(m_singerName, "SingerName") &
+                       REQUIRE_NODE(openFrames[0], "openFrame") & REQUIRE_NODE(openFrames[1], "openFrame2") &
+                       REQUIRE_NODE(openFrames[2], "openFrame3") & REQUIRE_NODE(m_playAll, "playAllButton") &
+                       REQUIRE_NODE(m_collect, "collectButton");
     if (!found) {
         return false;
     }
@@ -200,117 +167,33 @@ bool NewAlbumLayer::init() {
         node->setScaleX(adjust.x);
         node->setScaleY(adjust.y);
     }
-    for (engine::Node* frame : m_openFrames) {
-        frame->setOpacity(0);
-    }
-    m_openFrames[0]->setContentSize(TileStyle::scaled(kLargeFrame.width, kLargeFrame.height));
-    m_openFrames[1]->setContentSize(TileStyle::scaled(kSmallFrame.width, kSmallFrame.height));
-    m_openFrames[2]->setContentSize(TileStyle::scaled(kSmallFrame.width, kSmallFrame.height));
     m_wallName = bgword;
     m_wallName->setString(text(Texts::kHotAlbums));
     captionButton(m_playAll, Texts::kPlayAll);
     captionButton(m_collect, Texts::kCollectAll);
-    m_songHolder->ignoreAnchorPointForPosition(false);
-    m_songHolder->setAnchorPoint(engine::Point(0.5f, 0));
-    m_songHolder->setPosition(kSongListHidden);
 
     for (RequestGate* gate : {&m_wallRequest, &m_songRequest, &m_playRequest}) {
         gate->setFailureHandler(
             RequestGate::FailureHandler(static_cast<ScreenLayer*>(this), &ScreenLayer::showMessage));
     }
-    buildPageToggle();
-    buildCategoryMenu();
+    std::vector<const char*> categoryNames;
+    for (const Category& category : kCategories) {
+        categoryNames.push_back(category.label);
+    }
+    m_pages.build(this, m_categoryHolder, categoryNames,
+                  engine::Handler<engine::Ref*>(this, &NewAlbumLayer::switchPageCallback),
+                  engine::Handler<engine::Ref*>(this, &NewAlbumLayer::catagoryCallback));
+    m_pages.colour(kHotAlbumTag);
 
-    m_songTable = engine::TableView::create(this, kSongTableSize);
-    m_songTable->setDirection(engine::ScrollViewDirection::Vertical);
-    m_songTable->setVerticalFillOrder(engine::TableViewFillOrder::TopDown);
-    m_songTable->setPosition(40, 0);
-    m_songHolder->addChild(m_songTable.get());
+    m_songList.build(m_songHolder, this);
 
-    buildWall();
+    m_wall.build(m_wallHolder, openFrames);
     return true;
 }
 
-void NewAlbumLayer::buildPageToggle() {
-    auto pageItem = [](const char* picture) {
-        engine::Node* box = engine::Node::create();
-        box->setContentSize(engine::Size(70, 70));
-        if (engine::Sprite* arrow = engine::Sprite::create(picture)) {
-            arrow->setScaleX(TileStyle::adjust().x);
-            arrow->setScaleY(TileStyle::adjust().y);
-            arrow->setPosition(35, 35);
-            box->addChild(arrow);
-        }
-        engine::MenuItem* item =
-            engine::MenuItemSprite::create(box, nullptr, engine::Handler<engine::Ref*>());
-        item->setContentSize(engine::Size(70, 70));
-        return item;
-    };
-    m_pageToggle = engine::MenuItemToggle::create(
-        {pageItem("btn-arrow01.png"), pageItem("btn-arrow02.png")},
-        engine::Handler<engine::Ref*>(this, &NewAlbumLayer::switchPageCallback));
-    m_pageToggle->setPosition(53, 927);
-    engine::Menu* menu = engine::Menu::createWithItems({m_pageToggle.get()});
-    menu->setPosition(0, 0);
-    addChild(menu);
-}
-
-void NewAlbumLayer::buildCategoryMenu() {
-    m_categoryMenu = engine::Menu::create();
-    m_categoryMenu->setTag(1);
-    const engine::Point adjust = TileStyle::adjust();
-    for (int tag = 0; tag < 8; ++tag) {
-        engine::Label* label = engine::Label::create(text(kCategories[tag].label), TileStyle::kFont, 60);
-        label->setScaleY(adjust.y);
-        label->setAnchorPoint(engine::Point(0, 0));
-        label->setPosition(10, 10);
-        engine::Node* box = engine::Node::create();
-        box->setContentSize(engine::Size(440, label->getContentSize().height * adjust.y + 20));
-        box->addChild(label);
-        if (engine::Sprite* line = engine::Sprite::create("line01.png")) {
-            line->setAnchorPoint(engine::Point(0, 0));
-            box->addChild(line);
-        }
-        engine::MenuItem* item = engine::MenuItemSprite::create(
-            box, nullptr, engine::Handler<engine::Ref*>(this, &NewAlbumLayer::catagoryCallback));
-        item->setContentSize(box->getContentSize());
-        item->setAnchorPoint(engine::Point(0, 0));
-        item->setTag(tag);
-        m_categoryMenu->addChild(item);
-        m_categoryLabels.push_back(label);
-    }
-    colourCategories(kHotAlbumTag);
-    m_categoryMenu->alignItemsVertically(5);
-    m_categoryMenu->setPosition(50, 280);
-    m_categoryHolder->addChild(m_categoryMenu.get());
-}
-
-void NewAlbumLayer::buildWall() {
-    m_columns[0] = engine::create<LeftView>(&LeftView::initWithCount, 0);
-    m_columns[1] = engine::create<MiddleView>(&MiddleView::initWithCount, 0);
-    m_columns[2] = engine::create<RightView>(&RightView::initWithCount, 0);
-    m_wallContainer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), 640, 0);
-    for (int c = 0; c < 3; ++c) {
-        m_columns[c]->setPosition(kColumnX[c], 0);
-        m_wallContainer->addChild(m_columns[c].get());
-    }
-    m_wall = myScrollView::create();
-    m_wall->setViewSize(kWallViewSize);
-    m_wall->setContainer(m_wallContainer.get());
-    m_wall->setDirection(engine::ScrollViewDirection::Vertical);
-    m_wallHolder->addChild(m_wall.get(), 2);
-}
-
-void NewAlbumLayer::colourCategories(int selectedTag) {
-    for (size_t tag = 0; tag < m_categoryLabels.size(); ++tag) {
-        m_categoryLabels[tag]->setColor(static_cast<int>(tag) == selectedTag ? kAccent
-                                                                             : TileStyle::kSecondaryText);
-    }
-}
-
 void NewAlbumLayer::setToggleEnabled(bool enabled) {
-    m_pageToggle->setEnabled(enabled);
-    m_pageToggle->setOpacity(enabled ? 255 : kDisabledToggleOpacity);
+    m_pages.toggle()->setEnabled(enabled);
+    m_pages.toggle()->setOpacity(enabled ? 255 : kDisabledToggleOpacity);
 }
 
 bool NewAlbumLayer::isWaiting() const {
@@ -334,17 +217,11 @@ void NewAlbumLayer::onEnter() {
     }
     if (!m_categoryLoaded) {
         m_categoryLoaded = true;
-        m_savedDownloads.clear();  // pictures of the wall that is being replaced
+        m_stage.forgetDownloads();  // pictures of the wall that is being replaced
         loadCatagoryData(m_category);
     }
-    if (m_savedTileAction && m_openingTile) {
-        m_openingTile->runAction(m_savedTileAction.get());
-    }
-    m_savedTileAction = nullptr;
-    if (!m_savedDownloads.empty()) {
-        session->setDownloadQueue(m_savedDownloads);
-        m_savedDownloads.clear();
-    }
+    m_stage.resumeTile(m_openingTile.get());
+    m_stage.restoreDownloads();
     if (m_albumOpen) {
         session->setLock(true);
     }
@@ -353,10 +230,7 @@ void NewAlbumLayer::onEnter() {
 
 void NewAlbumLayer::onExit() {
     DataManager* session = DataManager::GetSingleton();
-    m_savedTileAction = m_openingTile ? m_openingTile->getActionByTag(kTileActionTag) : nullptr;
-    session->pauseDownloadQueue();
-    session->CopyDownloadQueue(m_savedDownloads);
-    session->clearDownloadQueue();
+    m_stage.leave(m_openingTile.get(), kTileActionTag);
     // Answers on their way are dropped: a wall asked for is asked again on the next entry, an
     // album that was still loading does not open.
     if (m_wallRequest.isWaiting()) {
@@ -374,7 +248,7 @@ void NewAlbumLayer::onExit() {
 }
 
 void NewAlbumLayer::keyBackClicked() {
-    if (!m_pageToggle->isEnabled()) {
+    if (!m_pages.toggle()->isEnabled()) {
         setToggleEnabled(true);
     }
     DataManager* session = DataManager::GetSingleton();
@@ -423,15 +297,7 @@ void NewAlbumLayer::answerFailed() {
 // ---- pages and categories --------------------------------------------------------------------
 
 void NewAlbumLayer::switchPageCallback(engine::Ref*) {
-    if (m_pageToggle->getActionByTag(kTileActionTag)) {
-        m_pageToggle->setSelectedIndex(1 - m_pageToggle->getSelectedIndex());
-        return;
-    }
-    const float dx = m_pageToggle->getSelectedIndex() == 1 ? kPageDistance : -kPageDistance;
-    m_wallHolder->runAction(engine::MoveBy::create(kPageMove, engine::Point(dx, 0)));
-    m_categoryHolder->runAction(engine::MoveBy::create(kPageMove, engine::Point(dx, 0)));
-    engine::Action* marker = m_pageToggle->runAction(engine::DelayTime::create(kPageMove));
-    marker->setTag(kTileActionTag);
+    m_pages.switchPage(m_wallHolder, m_categoryHolder);
 }
 
 void NewAlbumLayer::catagoryCallback(engine::Ref* sender) {
@@ -439,7 +305,7 @@ void NewAlbumLayer::catagoryCallback(engine::Ref* sender) {
     if (!item || !acceptsPress() || item->getTag() < 0 || item->getTag() >= 8) {
         return;
     }
-    colourCategories(item->getTag());
+    m_pages.colour(item->getTag());
     m_wallName->setString(text(kCategories[item->getTag()].label));
     loadCatagoryData(kCategories[item->getTag()].code);
 }
@@ -452,19 +318,9 @@ void NewAlbumLayer::resetAlbumView() {
     m_openIndex = -1;
     m_nextIndex = -1;
     DataManager::GetSingleton()->setLock(false);
-    m_wall->stopAllActions();
-    m_wall->setTouchEnabled(true);
-    m_wall->setDragable(true);
-    for (engine::Node* frame : m_openFrames) {
-        frame->stopAllActions();
-        frame->setOpacity(0);
-    }
-    m_songHolder->stopAllActions();
-    m_songHolder->setPosition(kSongListHidden);
-    for (int c = 0; c < 3; ++c) {
-        m_columns[c]->stopAllActions();
-        m_columns[c]->setPosition(kColumnX[c], 0);
-    }
+    m_wall.view()->stopAllActions();
+    m_wall.settle();
+    m_songList.hideNow();
     setToggleEnabled(true);
 }
 
@@ -474,7 +330,7 @@ void NewAlbumLayer::forgetTiles() {
     }
     m_openingTile = nullptr;
     m_nextTile = nullptr;
-    m_savedTileAction = nullptr;
+    m_stage.forgetTileAction();
 }
 
 void NewAlbumLayer::loadCatagoryData(const std::string& code) {
@@ -486,10 +342,7 @@ void NewAlbumLayer::loadCatagoryData(const std::string& code) {
         m_hotAlbumMode = true;
         api->doGetHotAlbum(runningScene(), m_wallRequest.open(this, &NewAlbumLayer::onGetHotAlbumDone),
                            session->getChannelServiceId(), session->getDeviceId(), "");
-        if (m_pageToggle->getSelectedIndex() == 1) {
-            m_pageToggle->selected();
-            m_pageToggle->activate();
-        }
+        m_pages.showWallPage();
     } else {
         m_hotAlbumMode = false;
         api->doGetNewAlbum(runningScene(), m_wallRequest.open(this, &NewAlbumLayer::onGetNewAlbumDone), code,
@@ -524,10 +377,7 @@ void NewAlbumLayer::onGetNewAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::V
         answerFailed();  // the wall stays empty
     }
     loadNewAlbumData();
-    if (m_pageToggle->getSelectedIndex() == 1) {
-        m_pageToggle->selected();
-        m_pageToggle->activate();
-    }
+    m_pages.showWallPage();
 }
 
 void NewAlbumLayer::onGetHotAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
@@ -562,9 +412,7 @@ void NewAlbumLayer::resetColumns(int size) {
     m_tiles.clear();
     m_banners.clear();
     forgetTiles();  // the old tiles go with the columns' children
-    for (const auto& column : m_columns) {
-        column->reset(size);
-    }
+    m_wall.reset(size);
 }
 
 AlbumButton* NewAlbumLayer::addAlbumTile(int index, int pattern, int column) {
@@ -583,18 +431,13 @@ AlbumButton* NewAlbumLayer::addAlbumTile(int index, int pattern, int column) {
         return nullptr;
     }
     tile->setMenuItemTag(index);
-    m_columns[column]->addChild(tile);
+    m_wall.column(column)->addChild(tile);
     m_tiles.push_back(engine::RefPtr<AlbumButton>(tile));
     return tile;
 }
 
 void NewAlbumLayer::finishWall() {
-    if (DataManager::GetSingleton()->getDownloadQueueSize() > 0) {
-        DownloadPic::pumpDownloadQueue();
-    }
-    m_wallContainer->setContentSize(engine::Size(640, m_columns[0]->getContentSize().height));
-    m_wall->setContentSize(m_wallContainer->getContentSize());
-    m_wall->setContentOffset(m_wall->minContainerOffset());
+    m_wall.finish();
 }
 
 void NewAlbumLayer::loadNewAlbumData() {
@@ -628,7 +471,7 @@ void NewAlbumLayer::loadHotAlbumData() {
             continue;
         }
         banner->setMenuItemTag(j);
-        m_columns[2]->addChild(banner);
+        m_wall.column(2)->addChild(banner);
         m_banners.push_back(engine::RefPtr<BannerButton>(banner));
     }
     finishWall();
@@ -701,8 +544,8 @@ void NewAlbumLayer::onAlbumTile(engine::Ref* sender, int openKind) {
         setToggleEnabled(false);
         session->setLock(true);
         m_openingTile = tile;
-        m_wall->stopAllActions();
-        m_wall->unscheduleAllSelectors();
+        m_wall.view()->stopAllActions();
+        m_wall.view()->unscheduleAllSelectors();
         m_openIndex = index;
         m_openKind = openKind;
         const AlbumData& album = m_albums[index];
@@ -730,8 +573,7 @@ void NewAlbumLayer::showAlbumNames(const std::string& albumName, const std::stri
 
 void NewAlbumLayer::showSongs(const std::vector<AlbumSongData>& songs) {
     m_songs = songs;
-    m_songTable->reloadData();
-    m_songTable->setContentOffset(m_songTable->minContainerOffset());
+    m_songList.reloadFromTop();
 }
 
 void NewAlbumLayer::loadAlbumSongData(const std::string& albumId, const std::string& albumName,
@@ -770,8 +612,8 @@ void NewAlbumLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::
     }
     if (!m_switching) {
         showSongs(songs);
-        m_savedOffsetY = m_wall->getContentOffset().y;
-        m_scrollDuration = scrollDurationTo(target, m_savedOffsetY);
+        m_savedOffsetY = m_wall.view()->getContentOffset().y;
+        m_scrollDuration = m_wall.scrollDurationTo(target, m_savedOffsetY);
         runOnTile(
             target,
             engine::Sequence::create(
@@ -787,8 +629,8 @@ void NewAlbumLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::
         const int oldIndex = m_openIndex;
         m_openingTile = target;
         m_nextTile = nullptr;
-        m_scrollDuration = scrollDurationTo(target, m_wall->getContentOffset().y);
-        openFrameFor(oldIndex)->runAction(engine::FadeTo::create(kFrameFade, 0));
+        m_scrollDuration = m_wall.scrollDurationTo(target, m_wall.view()->getContentOffset().y);
+        TileWall::hideFrame(openFrameFor(oldIndex));
         m_openIndex = m_nextIndex;
         m_nextIndex = -1;
         runOnTile(
@@ -813,63 +655,34 @@ engine::Action* NewAlbumLayer::runOnTile(AlbumButton* tile, engine::Action* acti
 }
 
 engine::Node* NewAlbumLayer::openFrameFor(int index) const {
-    const int p = index % (m_hotAlbumMode ? kHotWallPeriod : kNewWallPeriod);
-    if (p == 2) {
-        return m_openFrames[1];
-    }
-    return p >= 3 && p <= 5 ? m_openFrames[2] : m_openFrames[0];
-}
-
-float NewAlbumLayer::scrollDurationTo(AlbumButton* tile, float fromOffsetY) const {
-    const float tileDistance = tile->getPositionY() - m_wall->getViewSize().height;
-    return std::fabs(tileDistance + fromOffsetY) * kScrollSecondsPerUnit;
+    return m_wall.frameFor(index % (m_hotAlbumMode ? kHotWallPeriod : kNewWallPeriod));
 }
 
 void NewAlbumLayer::ScrollViewOpenCallback() {
     if (!m_openingTile) {
         return;
     }
-    const float tileDistance = m_openingTile->getPositionY() - m_wall->getViewSize().height;
-    m_wall->setContentOffsetInDuration(engine::Point(0, -tileDistance), m_scrollDuration);
-    m_wall->setTouchEnabled(false);
-    m_wall->setDragable(false);
+    m_wall.scrollToTile(m_openingTile.get(), m_scrollDuration);
 }
 
 void NewAlbumLayer::moveColumnsAside() {
-    const float* x = kOpenColumnX[m_openKind - 1];
-    for (int c = 0; c < 3; ++c) {
-        m_columns[c]->runAction(engine::MoveTo::create(kColumnMove, engine::Point(x[c], 0)));
-    }
+    m_wall.moveColumnsAside(kOpenColumnX[m_openKind - 1]);
 }
 
 void NewAlbumLayer::moveColumnsBack() {
-    for (int c = 0; c < 3; ++c) {
-        m_columns[c]->runAction(engine::MoveTo::create(kColumnMove, engine::Point(kColumnX[c], 0)));
-    }
+    m_wall.moveColumnsBack();
 }
 
 void NewAlbumLayer::showSongList() {
     if (m_openIndex < 0 || m_openIndex >= static_cast<int>(m_tiles.size())) {
         return;
     }
-    // The frame goes round the tile's picture where the tile now stands.
-    engine::MenuItem* picture = m_tiles[m_openIndex]->getTileItem();
-    engine::Node* frame = openFrameFor(m_openIndex);
-    const engine::Size& pictureSize = picture->getContentSize();
-    const engine::Point centre = convertToNodeSpace(
-        picture->convertToWorldSpace(engine::Point(pictureSize.width / 2, pictureSize.height / 2)));
-    const engine::Size& frameSize = frame->getContentSize();
-    const float margin = (frameSize.width - pictureSize.width) / 2;
-    const engine::Point lowerLeft(centre.x - frameSize.width / 2,
-                                  centre.y + pictureSize.height / 2 + margin - frameSize.height);
-    frame->setPosition(lowerLeft.x + frame->getAnchorPointInPoints().x,
-                       lowerLeft.y + frame->getAnchorPointInPoints().y);
-    frame->runAction(engine::FadeTo::create(kFrameFade, 255));
-    m_songHolder->runAction(engine::MoveTo::create(kSongListMove, kSongListShown));
+    TileWall::showFrame(openFrameFor(m_openIndex), m_tiles[m_openIndex].get(), this);
+    m_songList.slideIn();
 }
 
 void NewAlbumLayer::hideSongList() {
-    m_songHolder->runAction(engine::MoveTo::create(kSongListMove, kSongListHidden));
+    m_songList.slideOut();
 }
 
 void NewAlbumLayer::reloadSongListCallback() {
@@ -887,7 +700,7 @@ void NewAlbumLayer::StateChangeCallback() {
 }
 
 void NewAlbumLayer::closeAlbum() {
-    openFrameFor(m_openIndex)->runAction(engine::FadeTo::create(kFrameFade, 0));
+    TileWall::hideFrame(openFrameFor(m_openIndex));
     runOnTile(
         m_openingTile.get(),
         engine::Sequence::create(
@@ -901,9 +714,7 @@ void NewAlbumLayer::closeAlbum() {
 }
 
 void NewAlbumLayer::ScrollViewCloseCallback() {
-    m_wall->setContentOffsetInDuration(engine::Point(0, m_savedOffsetY), m_scrollDuration);
-    m_wall->setTouchEnabled(true);
-    m_wall->setDragable(true);
+    m_wall.scrollBack(m_savedOffsetY, m_scrollDuration);
     m_albumOpen = false;
     DataManager::GetSingleton()->setLock(false);
     if (m_openingTile) {
@@ -1005,12 +816,7 @@ unsigned NewAlbumLayer::numberOfCellsInTableView(engine::TableView*) {
 }
 
 engine::TableViewCell* NewAlbumLayer::tableCellAtIndex(engine::TableView* table, unsigned idx) {
-    engine::TableViewCell* cell = table->dequeueCell();
-    if (cell) {
-        cell->removeAllChildren();
-    } else {
-        cell = engine::TableViewCell::create();
-    }
+    engine::TableViewCell* cell = OpenTileList::emptyRow(table);
     if (idx >= m_songs.size()) {
         return cell;
     }
@@ -1024,11 +830,8 @@ engine::TableViewCell* NewAlbumLayer::tableCellAtIndex(engine::TableView* table,
         item->setPosition(x, y);
         return item;
     };
-    char number[16];
-    std::snprintf(number, sizeof number, "%u.", idx + 1);
-    // The name is shortened on its own; the room left for the number keeps it from being shortened again.
-    const std::string name = TileStyle::shortened(m_songs[idx].songName, 240 * adjust.x, 28);
-    engine::Label* label = TileStyle::makeLabel(number + name, 300 * adjust.x, 28, 28, 0, TileStyle::kText);
+    engine::Label* label =
+        OpenTileList::numberedName(idx, m_songs[idx].songName, 240 * adjust.x, 300 * adjust.x);
     const float labelWidth = label->getContentSize().width;
     label->setPosition(labelWidth / 2 + 62, 30);
     cell->addChild(label);
@@ -1039,9 +842,6 @@ engine::TableViewCell* NewAlbumLayer::tableCellAtIndex(engine::TableView* table,
     menu->setPosition(0, 0);
     cell->addChild(menu);
 
-    if (engine::Sprite* line = engine::Sprite::create("line02.png")) {
-        line->setAnchorPoint(engine::Point(0, 0));
-        cell->addChild(line);
-    }
+    OpenTileList::underline(cell);
     return cell;
 }

@@ -7,6 +7,8 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/ui/TableView.h"
+#include "screens/browse/OpenTileList.h"
+#include "screens/browse/TileWall.h"
 #include "screens/common/RequestGate.h"
 #include "screens/common/ScreenLayer.h"
 #include "session/CatalogueRecords.h"
@@ -15,13 +17,8 @@
 namespace engine {
 class Action;
 class Label;
-class Menu;
-class MenuItemToggle;
 }  // namespace engine
-class AlbumButton;
 class BannerButton;
-class WallColumn;
-class myScrollView;
 
 // The first screen: a wall of album tiles in three columns, by default the hot albums with the
 // promotion-event banners in the right column, or the new albums of a language category picked
@@ -83,19 +80,15 @@ public:
     bool isWaiting() const;
     const std::vector<engine::RefPtr<AlbumButton>>& tiles() const { return m_tiles; }
     const std::vector<engine::RefPtr<BannerButton>>& banners() const { return m_banners; }
-    myScrollView* wallView() const { return m_wall.get(); }
-    engine::TableView* songTable() const { return m_songTable.get(); }
-    engine::Menu* categoryMenu() const { return m_categoryMenu.get(); }
-    engine::MenuItemToggle* pageToggle() const { return m_pageToggle.get(); }
+    myScrollView* wallView() const { return m_wall.view(); }
+    engine::TableView* songTable() const { return m_songList.table(); }
+    engine::Menu* categoryMenu() const { return m_pages.menu(); }
+    engine::MenuItemToggle* pageToggle() const { return m_pages.toggle(); }
     engine::MenuItem* playAllButton() const { return m_playAll; }
     engine::MenuItem* collectButton() const { return m_collect; }
     AlbumButton* openingTile() const { return m_openingTile.get(); }
 
 private:
-    void buildPageToggle();
-    void buildCategoryMenu();
-    void buildWall();
-    void colourCategories(int selectedTag);
     void setToggleEnabled(bool enabled);
 
     // Puts the album view back to closed at once: columns, frames, song list, navigation.
@@ -116,7 +109,6 @@ private:
     AlbumButton* tileOf(engine::Ref* sender) const;  // a tile of the wall accepting touches, or null
     void closeAlbum();
     engine::Node* openFrameFor(int index) const;
-    float scrollDurationTo(AlbumButton* tile, float fromOffsetY) const;
     void showAlbumNames(const std::string& albumName, const std::string& singerName);
     void showSongs(const std::vector<AlbumSongData>& songs);
 
@@ -148,19 +140,14 @@ private:
     engine::Label* m_wallName = nullptr;       // "bgword"
     engine::Label* m_albumName = nullptr;
     engine::Label* m_singerName = nullptr;
-    engine::Node* m_openFrames[3] = {};  // "openFrame", "openFrame2", "openFrame3"
     engine::MenuItem* m_playAll = nullptr;
     engine::MenuItem* m_collect = nullptr;
     engine::MenuItem* m_playAllIOS = nullptr;  // optional
     engine::MenuItem* m_collectIOS = nullptr;  // optional
 
-    engine::RefPtr<engine::MenuItemToggle> m_pageToggle;
-    engine::RefPtr<engine::Menu> m_categoryMenu;
-    std::vector<engine::Label*> m_categoryLabels;  // by tag; the menu owns them
-    engine::RefPtr<engine::TableView> m_songTable;
-    engine::RefPtr<myScrollView> m_wall;
-    engine::RefPtr<engine::Node> m_wallContainer;
-    engine::RefPtr<WallColumn> m_columns[3];
+    WallPages m_pages;
+    OpenTileList m_songList;
+    TileWall m_wall;
 
     std::vector<AlbumData> m_albums;
     std::vector<AlbumSongData> m_songs;                // shown in the song table
@@ -181,7 +168,5 @@ private:
     float m_scrollDuration = 0;
     bool m_firstEntryDone = false;
     bool m_categoryLoaded = true;
-
-    engine::RefPtr<engine::Action> m_savedTileAction;  // the opening tile's animation, kept while away
-    DataManager::DownloadQueue m_savedDownloads;
+    WallStage m_stage;
 };

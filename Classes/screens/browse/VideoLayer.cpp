@@ -1,23 +1,19 @@
 #include "screens/browse/VideoLayer.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scheduler/Actions.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "engine/ui/MenuItemToggle.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TableViewCell.h"
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FUtils.h"
 #include "framework/widgets/myScrollView.h"
 #include "screens/tiles/AlbumButton.h"
+#include "screens/tiles/AnswerFields.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/TileStyle.h"
 #include "screens/tiles/WallColumn.h"
@@ -26,28 +22,16 @@
 
 namespace {
 
-constexpr float kColumnX[3] = {0, 180, 395};
-// Where the columns stand while a concert of the left, middle or right column is open.
-constexpr float kOpenColumnX[3][3] = {{0, 660, 865}, {-258, 41, 653}, {-378, -198, 17}};
-constexpr float kColumnMove = 0.5f;
-constexpr float kFrameFade = 0.15f;
-constexpr float kSectionMove = 0.25f;
-constexpr float kPageMove = 0.25f;
-constexpr float kPageDistance = 550;
-constexpr float kScrollSecondsPerUnit = 0.001f;
-// The section holder is placed by its bottom centre: shown it fills the space the columns leave,
-// hidden it stands just right of the screen.
-const engine::Point kSectionsShown(426, 190);
-const engine::Point kSectionsHidden(854, 190);
-const engine::Size kWallViewSize(640, 680);
-const engine::Size kSectionTableSize(380, 500);
-const engine::Size kSectionRowSize(380, 60);
-const engine::Size kLargeFrame(226, 257);
-const engine::Size kSmallFrame(132, 150);
-constexpr int kConcertKeyDropped = 2;  // a clip's code is its concert's key and two digits
+using AnswerFields::numberOf;
+using AnswerFields::objectsOf;
+using AnswerFields::stringOf;
 
-// The dark theme's colours: the selected category in the accent, the others as secondary text.
-const engine::Color3B kAccent(0xFF, 0x5A, 0x6E);
+// Where the columns stand while a concert of the left, middle or right column is open.
+constexpr TileWall::ColumnPlaces kOpenColumnX[3] = {{0, 660, 865}, {-258, 41, 653}, {-378, -198, 17}};
+constexpr float kColumnMove = 0.5f;
+constexpr float kSectionMove = OpenTileList::kSlideSeconds;
+const engine::Size kSectionRowSize(380, 60);
+constexpr int kConcertKeyDropped = 2;  // a clip's code is its concert's key and two digits
 
 // Where wall position p (of ten) goes: the tile's size, its shadow class and its column.
 struct WallSlot {
@@ -60,31 +44,6 @@ const WallSlot kWallSlots[10] = {{true, 1, 0},  {true, 1, 0}, {false, 1, 0}, {fa
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-std::string stringOf(const Json::Value& item, const char* key) {
-    std::string value;
-    FUtils::JSON::parse(item, key, value);
-    return value;
-}
-
-int numberOf(const Json::Value& item, const char* key) {
-    int value = 0;
-    FUtils::JSON::parse(item, key, value);
-    return value;
-}
-
-// The objects of the answer's array `key`; anything else in it is skipped.
-std::vector<Json::Value> objectsOf(const Json::Value& json, const char* key) {
-    std::vector<Json::Value> objects;
-    if (json.isObject() && json[key].isArray()) {
-        for (const Json::Value& item : json[key]) {
-            if (item.isObject()) {
-                objects.push_back(item);
-            }
-        }
-    }
-    return objects;
 }
 
 VideoData musicVideoOf(const Json::Value& item) {
@@ -137,12 +96,13 @@ bool VideoLayer::init() {
     }
     engine::Label* productName = nullptr;
     engine::Label* singerName = nullptr;
-    const bool found =
-        REQUIRE_NODE(m_wallHolder, "AudioList") & REQUIRE_NODE(m_categoryHolder, "CatagoryLayer") &
-        REQUIRE_NODE(m_sectionHolder, "SectionLayer") & REQUIRE_NODE(productName, "productName") &
-        REQUIRE_NODE(singerName, "singerName") & REQUIRE_NODE(m_openFrames[0], "openFrame") &
-        REQUIRE_NODE(m_openFrames[1], "openFrame2") & REQUIRE_NODE(m_openFrames[2], "openFrame3") &
-        REQUIRE_NODE(m_playAll, "playAll");
+    engine::Node* openFrames[3] = {};
+    const bool found = REQUIRE_NODE(m_wallHolder, "AudioList") &
+                       REQUIRE_NODE(m_categoryHolder, "CatagoryLayer") &
+                       REQUIRE_NODE(m_sectionHolder, "SectionLayer") &
+                       REQUIRE_NODE(productName, "productName") & REQUIRE_NODE(singerName, "singerName") &
+                       REQUIRE_NODE(openFrames[0], "openFrame") & REQUIRE_NODE(openFrames[1], "openFrame2") &
+                       REQUIRE_NODE(openFrames[2], "openFrame3") & REQUIRE_NODE(m_playAll, "playAll");
     if (!found) {
         return false;
     }
@@ -158,15 +118,6 @@ bool VideoLayer::init() {
         label->setScaleX(adjust.x);
         label->setScaleY(adjust.y);
     }
-    for (engine::Node* frame : m_openFrames) {
-        frame->setOpacity(0);
-    }
-    m_openFrames[0]->setContentSize(TileStyle::scaled(kLargeFrame.width, kLargeFrame.height));
-    m_openFrames[1]->setContentSize(TileStyle::scaled(kSmallFrame.width, kSmallFrame.height));
-    m_openFrames[2]->setContentSize(TileStyle::scaled(kSmallFrame.width, kSmallFrame.height));
-    m_sectionHolder->ignoreAnchorPointForPosition(false);
-    m_sectionHolder->setAnchorPoint(engine::Point(0.5f, 0));
-    m_sectionHolder->setPosition(kSectionsHidden);
     // The play picture and the words side by side, centred on the height of the button.
     const float buttonMiddle = m_playAll->getContentSize().height / 2;
     if (auto* button = dynamic_cast<engine::MenuItemSprite*>(m_playAll)) {
@@ -185,97 +136,15 @@ bool VideoLayer::init() {
 
     m_request.setFailureHandler(
         RequestGate::FailureHandler(static_cast<ScreenLayer*>(this), &ScreenLayer::showMessage));
-    buildPageToggle();
-    buildCategoryMenu();
+    m_pages.build(this, m_categoryHolder, {Texts::kMusicVideos, Texts::kConcertsAndFilms},
+                  engine::Handler<engine::Ref*>(this, &VideoLayer::switchPageCallback),
+                  engine::Handler<engine::Ref*>(this, &VideoLayer::catagoryCallback));
+    m_pages.colour(kMusicVideos);
 
-    m_sectionTable = engine::TableView::create(this, kSectionTableSize);
-    m_sectionTable->setDirection(engine::ScrollViewDirection::Vertical);
-    m_sectionTable->setVerticalFillOrder(engine::TableViewFillOrder::TopDown);
-    m_sectionTable->setPosition(40, 0);
-    m_sectionHolder->addChild(m_sectionTable.get());
+    m_sections.build(m_sectionHolder, this);
 
-    buildWall();
+    m_wall.build(m_wallHolder, openFrames);
     return true;
-}
-
-void VideoLayer::buildPageToggle() {
-    auto pageItem = [](const char* picture) {
-        engine::Node* box = engine::Node::create();
-        box->setContentSize(engine::Size(70, 70));
-        engine::Sprite* arrow = engine::Sprite::create(picture);
-        if (arrow) {
-            arrow->setScaleX(TileStyle::adjust().x);
-            arrow->setScaleY(TileStyle::adjust().y);
-            arrow->setPosition(35, 35);
-            box->addChild(arrow);
-        }
-        engine::MenuItem* item =
-            engine::MenuItemSprite::create(box, nullptr, engine::Handler<engine::Ref*>());
-        item->setContentSize(engine::Size(70, 70));
-        return item;
-    };
-    m_pageToggle =
-        engine::MenuItemToggle::create({pageItem("btn-arrow01.png"), pageItem("btn-arrow02.png")},
-                                       engine::Handler<engine::Ref*>(this, &VideoLayer::switchPageCallback));
-    m_pageToggle->setPosition(53, 927);
-    engine::Menu* menu = engine::Menu::createWithItems({m_pageToggle.get()});
-    menu->setPosition(0, 0);
-    addChild(menu);
-}
-
-void VideoLayer::buildCategoryMenu() {
-    m_categoryMenu = engine::Menu::create();
-    m_categoryMenu->setTag(1);
-    const engine::Point adjust = TileStyle::adjust();
-    for (const char* name : {Texts::kMusicVideos, Texts::kConcertsAndFilms}) {
-        const int tag = static_cast<int>(m_categoryLabels.size());
-        engine::Label* label = engine::Label::create(text(name), TileStyle::kFont, 60);
-        label->setScaleY(adjust.y);
-        label->setAnchorPoint(engine::Point(0, 0));
-        label->setPosition(10, 10);
-        engine::Node* box = engine::Node::create();
-        box->setContentSize(engine::Size(440, label->getContentSize().height * adjust.y + 20));
-        box->addChild(label);
-        engine::Sprite* line = engine::Sprite::create("line01.png");
-        if (line) {
-            line->setAnchorPoint(engine::Point(0, 0));
-            box->addChild(line);
-        }
-        engine::MenuItem* item = engine::MenuItemSprite::create(
-            box, nullptr, engine::Handler<engine::Ref*>(this, &VideoLayer::catagoryCallback));
-        item->setContentSize(box->getContentSize());
-        item->setAnchorPoint(engine::Point(0, 0));
-        item->setTag(tag);
-        m_categoryMenu->addChild(item);
-        m_categoryLabels.push_back(label);
-    }
-    colourCategories(kMusicVideos);
-    m_categoryMenu->alignItemsVertically(5);
-    m_categoryMenu->setPosition(50, 280);
-    m_categoryHolder->addChild(m_categoryMenu.get());
-}
-
-void VideoLayer::buildWall() {
-    m_columns[0] = engine::create<LeftView>(&LeftView::initWithCount, 0);
-    m_columns[1] = engine::create<MiddleView>(&MiddleView::initWithCount, 0);
-    m_columns[2] = engine::create<RightView>(&RightView::initWithCount, 0);
-    m_wallContainer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), 640, 0);
-    for (int c = 0; c < 3; ++c) {
-        m_columns[c]->setPosition(kColumnX[c], 0);
-        m_wallContainer->addChild(m_columns[c].get());
-    }
-    m_wall = myScrollView::create();
-    m_wall->setViewSize(kWallViewSize);
-    m_wall->setContainer(m_wallContainer.get());
-    m_wall->setDirection(engine::ScrollViewDirection::Vertical);
-    m_wallHolder->addChild(m_wall.get(), 2);
-}
-
-void VideoLayer::colourCategories(int selectedTag) {
-    for (size_t tag = 0; tag < m_categoryLabels.size(); ++tag) {
-        m_categoryLabels[tag]->setColor(static_cast<int>(tag) == selectedTag ? kAccent
-                                                                             : TileStyle::kSecondaryText);
-    }
 }
 
 // ---- stage -------------------------------------------------------------------------------
@@ -289,19 +158,14 @@ void VideoLayer::onEnter() {
     }
     if (!m_loaded || session->getStatusChange()) {
         resetWall();
-        m_savedDownloads.clear();  // pictures of the wall that is being replaced
+        m_stage.forgetDownloads();  // pictures of the wall that is being replaced
         session->setStatusChange(false);
-        colourCategories(kMusicVideos);
+        m_pages.colour(kMusicVideos);
         requestMusicVideos();
         m_loaded = true;
-    } else if (m_savedTileAction && m_openingTile) {
-        m_openingTile->runAction(m_savedTileAction.get());
     }
-    m_savedTileAction = nullptr;
-    if (!m_savedDownloads.empty()) {
-        session->setDownloadQueue(m_savedDownloads);
-        m_savedDownloads.clear();
-    }
+    m_stage.resumeTile(m_openingTile.get());  // none after a reset
+    m_stage.restoreDownloads();
     if (m_concertOpen) {
         session->setLock(true);
     }
@@ -310,10 +174,7 @@ void VideoLayer::onEnter() {
 
 void VideoLayer::onExit() {
     DataManager* session = DataManager::GetSingleton();
-    m_savedTileAction = m_openingTile ? m_openingTile->getActionByTag(kTileActionTag) : nullptr;
-    session->pauseDownloadQueue();
-    session->CopyDownloadQueue(m_savedDownloads);
-    session->clearDownloadQueue();
+    m_stage.leave(m_openingTile.get(), kTileActionTag);
     if (m_request.isWaiting()) {
         // The answer on its way is dropped; the next entry asks again.
         m_request.abandon();
@@ -336,20 +197,9 @@ void VideoLayer::keyBackClicked() {
 }
 
 void VideoLayer::resetWall() {
-    m_savedTileAction = nullptr;
     m_concertOpen = false;
-    m_wall->setTouchEnabled(true);
-    m_wall->setDragable(true);
-    for (engine::Node* frame : m_openFrames) {
-        frame->stopAllActions();
-        frame->setOpacity(0);
-    }
-    m_sectionHolder->stopAllActions();
-    m_sectionHolder->setPosition(kSectionsHidden);
-    for (int c = 0; c < 3; ++c) {
-        m_columns[c]->stopAllActions();
-        m_columns[c]->setPosition(kColumnX[c], 0);
-    }
+    m_wall.settle();
+    m_sections.hideNow();
     forgetTiles();
     m_openIndex = -1;
     m_nextIndex = -1;
@@ -360,21 +210,13 @@ void VideoLayer::forgetTiles() {
         m_openingTile->stopAllActions();
     }
     m_openingTile = nullptr;
-    m_savedTileAction = nullptr;
+    m_stage.forgetTileAction();
 }
 
 // ---- categories and answers -----------------------------------------------------------------
 
 void VideoLayer::switchPageCallback(engine::Ref*) {
-    if (m_pageToggle->getActionByTag(kTileActionTag)) {
-        m_pageToggle->setSelectedIndex(1 - m_pageToggle->getSelectedIndex());
-        return;
-    }
-    const float dx = m_pageToggle->getSelectedIndex() == 1 ? kPageDistance : -kPageDistance;
-    m_wallHolder->runAction(engine::MoveBy::create(kPageMove, engine::Point(dx, 0)));
-    m_categoryHolder->runAction(engine::MoveBy::create(kPageMove, engine::Point(dx, 0)));
-    engine::Action* marker = m_pageToggle->runAction(engine::DelayTime::create(kPageMove));
-    marker->setTag(kTileActionTag);
+    m_pages.switchPage(m_wallHolder, m_categoryHolder);
 }
 
 void VideoLayer::catagoryCallback(engine::Ref* sender) {
@@ -388,7 +230,7 @@ void VideoLayer::catagoryCallback(engine::Ref* sender) {
     session->clearDownloadQueue();
     m_productName->setString("");
     m_singerName->setString("");
-    colourCategories(item->getTag());
+    m_pages.colour(item->getTag());
     if (item->getTag() == kMusicVideos) {
         requestMusicVideos();
     } else {
@@ -456,7 +298,7 @@ void VideoLayer::onGetConcertListDone(API_STATE_TOKEN_DEF outcome, const Json::V
         }
         groupConcerts(clips, m_wallVideos, m_concertSections);
     }
-    m_sectionTable->reloadData();
+    m_sections.table()->reloadData();
     loadCatagoryType(kConcertWall);
 }
 
@@ -467,9 +309,7 @@ void VideoLayer::loadCatagoryType(int type) {
     m_wallType = type;
     m_tiles.clear();
     const int count = static_cast<int>(m_wallVideos.size());
-    for (const auto& column : m_columns) {
-        column->reset(count);
-    }
+    m_wall.reset(count);
     const AlbumButton::PressHandler columnHandlers[3] = {
         AlbumButton::PressHandler(this, &VideoLayer::LeftViewActionCallback),
         AlbumButton::PressHandler(this, &VideoLayer::MiddleViewActionCallback),
@@ -488,19 +328,11 @@ void VideoLayer::loadCatagoryType(int type) {
             continue;
         }
         tile->setMenuItemTag(i);
-        m_columns[slot.column]->addChild(tile);
+        m_wall.column(slot.column)->addChild(tile);
         m_tiles.push_back(engine::RefPtr<AlbumButton>(tile));
     }
-    if (DataManager::GetSingleton()->getDownloadQueueSize() > 0) {
-        DownloadPic::pumpDownloadQueue();
-    }
-    m_wallContainer->setContentSize(engine::Size(640, m_columns[0]->getContentSize().height));
-    m_wall->setContentSize(m_wallContainer->getContentSize());
-    m_wall->setContentOffset(m_wall->minContainerOffset());
-    if (m_pageToggle->getSelectedIndex() == 1) {
-        m_pageToggle->selected();
-        m_pageToggle->activate();
-    }
+    m_wall.finish();
+    m_pages.showWallPage();
 }
 
 // ---- music videos ----------------------------------------------------------------------------
@@ -520,8 +352,8 @@ void VideoLayer::MVCallback(engine::Ref* sender) {
 }
 
 void VideoLayer::stopEverything() {
-    m_wallContainer->stopAllActions();
-    m_wall->unscheduleAllSelectors();
+    m_wall.container()->stopAllActions();
+    m_wall.view()->unscheduleAllSelectors();
     stopAllActions();
     unscheduleAllSelectors();
 }
@@ -561,7 +393,7 @@ void VideoLayer::onConcertTile(engine::Ref* sender, int openKind) {
         if (m_concertOpen || tile->getActionByTag(kTileActionTag)) {
             return;
         }
-        m_wallContainer->stopAllActions();
+        m_wall.container()->stopAllActions();
         m_openIndex = index;
         m_openKind = openKind;
         loadSectionData(index, m_wallVideos[index].productName, m_wallVideos[index].singerName);
@@ -576,22 +408,13 @@ void VideoLayer::onConcertTile(engine::Ref* sender, int openKind) {
 }
 
 engine::Node* VideoLayer::openFrameFor(int index) const {
-    const int p = index % 10;
-    if (p == 2) {
-        return m_openFrames[1];
-    }
-    return p >= 3 && p <= 5 ? m_openFrames[2] : m_openFrames[0];
-}
-
-float VideoLayer::scrollDurationTo(AlbumButton* tile, float fromOffsetY) {
-    const float tileDistance = tile->getPositionY() - m_wall->getViewSize().height;
-    return std::fabs(tileDistance + fromOffsetY) * kScrollSecondsPerUnit;
+    return m_wall.frameFor(index % 10);
 }
 
 void VideoLayer::loadSectionData(int index, const std::string& productName, const std::string& singerName) {
     AlbumButton* tile = m_tiles[index].get();
-    m_savedOffsetY = m_wall->getContentOffset().y;
-    m_scrollDuration = scrollDurationTo(tile, m_savedOffsetY);
+    m_savedOffsetY = m_wall.view()->getContentOffset().y;
+    m_scrollDuration = m_wall.scrollDurationTo(tile, m_savedOffsetY);
     m_productName->setString(TileStyle::shortened(productName, 382, 28));
     m_singerName->setString(TileStyle::shortened(singerName, 382, 35));
     engine::Action* opening = tile->runAction(engine::Sequence::create(
@@ -607,7 +430,7 @@ void VideoLayer::loadSectionData(int index, const std::string& productName, cons
 
 void VideoLayer::reloadSectionData(int index) {
     AlbumButton* tile = m_tiles[index].get();
-    m_scrollDuration = scrollDurationTo(tile, m_wall->getContentOffset().y);
+    m_scrollDuration = m_wall.scrollDurationTo(tile, m_wall.view()->getContentOffset().y);
     m_concertOpen = false;
     engine::Action* switching = tile->runAction(engine::Sequence::create(
         engine::CallFunc::create(engine::Handler<>(this, &VideoLayer::hideSections)),
@@ -638,52 +461,30 @@ void VideoLayer::ScrollViewOpenCallback() {
     m_productName->setString(TileStyle::shortened(head.productName, 382, 28));
     m_singerName->setString(TileStyle::shortened(head.singerName, 382, 35));
     m_shownSections = m_concertSections[m_openIndex];
-    m_sectionTable->reloadData();
-    m_sectionTable->setContentOffset(m_sectionTable->minContainerOffset());
-    AlbumButton* tile = m_tiles[m_openIndex].get();
-    const float tileDistance = tile->getPositionY() - m_wall->getViewSize().height;
-    m_wall->setContentOffsetInDuration(engine::Point(0, -tileDistance), m_scrollDuration);
-    m_wall->setTouchEnabled(false);
-    m_wall->setDragable(false);
+    m_sections.reloadFromTop();
+    m_wall.scrollToTile(m_tiles[m_openIndex].get(), m_scrollDuration);
 }
 
 void VideoLayer::moveColumnsAside() {
-    const float* x = kOpenColumnX[m_openKind - 1];
-    for (int c = 0; c < 3; ++c) {
-        m_columns[c]->runAction(engine::MoveTo::create(kColumnMove, engine::Point(x[c], 0)));
-    }
+    m_wall.moveColumnsAside(kOpenColumnX[m_openKind - 1]);
 }
 
 void VideoLayer::moveColumnsBack() {
-    for (int c = 0; c < 3; ++c) {
-        m_columns[c]->runAction(engine::MoveTo::create(kColumnMove, engine::Point(kColumnX[c], 0)));
-    }
+    m_wall.moveColumnsBack();
 }
 
 void VideoLayer::showSections() {
     if (m_openIndex < 0 || m_openIndex >= static_cast<int>(m_tiles.size())) {
         return;
     }
-    // The frame goes round the tile's picture where the tile now stands.
-    engine::MenuItem* picture = m_tiles[m_openIndex]->getTileItem();
-    engine::Node* frame = openFrameFor(m_openIndex);
-    const engine::Size& pictureSize = picture->getContentSize();
-    const engine::Point centre = convertToNodeSpace(
-        picture->convertToWorldSpace(engine::Point(pictureSize.width / 2, pictureSize.height / 2)));
-    const engine::Size& frameSize = frame->getContentSize();
-    const float margin = (frameSize.width - pictureSize.width) / 2;
-    const engine::Point lowerLeft(centre.x - frameSize.width / 2,
-                                  centre.y + pictureSize.height / 2 + margin - frameSize.height);
-    frame->setPosition(lowerLeft.x + frame->getAnchorPointInPoints().x,
-                       lowerLeft.y + frame->getAnchorPointInPoints().y);
-    frame->runAction(engine::FadeTo::create(kFrameFade, 255));
-    m_sectionHolder->runAction(engine::MoveTo::create(kSectionMove, kSectionsShown));
+    TileWall::showFrame(openFrameFor(m_openIndex), m_tiles[m_openIndex].get(), this);
+    m_sections.slideIn();
 }
 
 void VideoLayer::hideSections() {
     const int index = m_openIndex >= 0 ? m_openIndex : 0;
-    openFrameFor(index)->runAction(engine::FadeTo::create(kFrameFade, 0));
-    m_sectionHolder->runAction(engine::MoveTo::create(kSectionMove, kSectionsHidden));
+    TileWall::hideFrame(openFrameFor(index));
+    m_sections.slideOut();
 }
 
 void VideoLayer::StateChangeCallback() {
@@ -702,9 +503,7 @@ void VideoLayer::closeConcert() {
 }
 
 void VideoLayer::ScrollViewCloseCallback() {
-    m_wall->setContentOffsetInDuration(engine::Point(0, m_savedOffsetY), m_scrollDuration);
-    m_wall->setTouchEnabled(true);
-    m_wall->setDragable(true);
+    m_wall.scrollBack(m_savedOffsetY, m_scrollDuration);
     m_concertOpen = false;
     m_shownSections.clear();
     DataManager::GetSingleton()->setLock(false);
@@ -755,21 +554,13 @@ unsigned VideoLayer::numberOfCellsInTableView(engine::TableView*) {
 }
 
 engine::TableViewCell* VideoLayer::tableCellAtIndex(engine::TableView* table, unsigned idx) {
-    engine::TableViewCell* cell = table->dequeueCell();
-    if (cell) {
-        cell->removeAllChildren();
-    } else {
-        cell = engine::TableViewCell::create();
-    }
+    engine::TableViewCell* cell = OpenTileList::emptyRow(table);
     if (idx >= m_shownSections.size()) {
         return cell;
     }
     const engine::Point adjust = TileStyle::adjust();
-    char number[16];
-    std::snprintf(number, sizeof number, "%u.", idx + 1);
-    // The name is shortened on its own; the room left for the number keeps it from being shortened again.
-    const std::string name = TileStyle::shortened(m_shownSections[idx].productName, 250 * adjust.x, 28);
-    engine::Label* label = TileStyle::makeLabel(number + name, 330 * adjust.x, 28, 28, 0, TileStyle::kText);
+    engine::Label* label =
+        OpenTileList::numberedName(idx, m_shownSections[idx].productName, 250 * adjust.x, 330 * adjust.x);
     const float labelWidth = label->getContentSize().width;
     label->setPosition(labelWidth / 2 + 31, 30);
     cell->addChild(label);
@@ -785,9 +576,6 @@ engine::TableViewCell* VideoLayer::tableCellAtIndex(engine::TableView* table, un
     menu->setPosition(0, 0);
     cell->addChild(menu);
 
-    if (engine::Sprite* line = engine::Sprite::create("line02.png")) {
-        line->setAnchorPoint(engine::Point(0, 0));
-        cell->addChild(line);
-    }
+    OpenTileList::underline(cell);
     return cell;
 }

@@ -7,20 +7,16 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/ui/TableView.h"
+#include "screens/browse/OpenTileList.h"
+#include "screens/browse/TileWall.h"
 #include "screens/common/RequestGate.h"
 #include "screens/common/ScreenLayer.h"
 #include "session/CatalogueRecords.h"
 #include "session/DataManager.h"
 
 namespace engine {
-class Action;
 class Label;
-class Menu;
-class MenuItemToggle;
 }  // namespace engine
-class AlbumButton;
-class WallColumn;
-class myScrollView;
 
 // The video screen: a wall of music videos or of concerts. A music-video tile hands the host's
 // video player every video of the wall and starts the touched one; a concert tile opens the
@@ -72,17 +68,13 @@ public:
     bool isConcertOpen() const { return m_concertOpen; }
     bool isWaiting() const { return m_request.isWaiting(); }
     const std::vector<engine::RefPtr<AlbumButton>>& tiles() const { return m_tiles; }
-    myScrollView* wallView() const { return m_wall.get(); }
-    engine::TableView* sectionTable() const { return m_sectionTable.get(); }
-    engine::Menu* categoryMenu() const { return m_categoryMenu.get(); }
-    engine::MenuItemToggle* pageToggle() const { return m_pageToggle.get(); }
+    myScrollView* wallView() const { return m_wall.view(); }
+    engine::TableView* sectionTable() const { return m_sections.table(); }
+    engine::Menu* categoryMenu() const { return m_pages.menu(); }
+    engine::MenuItemToggle* pageToggle() const { return m_pages.toggle(); }
     engine::MenuItem* playAllButton() const { return m_playAll; }
 
 private:
-    void buildPageToggle();
-    void buildCategoryMenu();
-    void buildWall();
-    void colourCategories(int selectedTag);
     void resetWall();  // everything back to a closed concert and a wall without tiles
     void forgetTiles();
     void requestMusicVideos();
@@ -94,7 +86,6 @@ private:
     void reloadSectionData(int index);  // switches from the open concert to that one
     void closeConcert();
     engine::Node* openFrameFor(int index) const;
-    float scrollDurationTo(AlbumButton* tile, float fromOffsetY);
 
     // Steps of the open, switch and close animations, run in order on the opening tile.
     void ScrollViewOpenCallback();
@@ -118,16 +109,11 @@ private:
     engine::Node* m_sectionHolder = nullptr;   // "SectionLayer"
     engine::Label* m_productName = nullptr;
     engine::Label* m_singerName = nullptr;
-    engine::Node* m_openFrames[3] = {};  // "openFrame", "openFrame2", "openFrame3"
     engine::MenuItem* m_playAll = nullptr;
 
-    engine::RefPtr<engine::MenuItemToggle> m_pageToggle;
-    engine::RefPtr<engine::Menu> m_categoryMenu;
-    std::vector<engine::Label*> m_categoryLabels;  // by tag; the menu owns them
-    engine::RefPtr<engine::TableView> m_sectionTable;
-    engine::RefPtr<myScrollView> m_wall;
-    engine::RefPtr<engine::Node> m_wallContainer;
-    engine::RefPtr<WallColumn> m_columns[3];
+    WallPages m_pages;
+    OpenTileList m_sections;
+    TileWall m_wall;
 
     std::vector<VideoData> m_wallVideos;
     std::vector<std::vector<VideoData>> m_concertSections;
@@ -143,7 +129,5 @@ private:
     float m_savedOffsetY = 0;
     float m_scrollDuration = 0;
     bool m_loaded = false;
-
-    engine::RefPtr<engine::Action> m_savedTileAction;  // the opening tile's animation, kept while away
-    DataManager::DownloadQueue m_savedDownloads;
+    WallStage m_stage;
 };

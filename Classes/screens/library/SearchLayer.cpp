@@ -21,11 +21,16 @@
 #include "screens/library/AddToSongListScene.h"
 #include "screens/main/FunctionMenu.h"
 #include "screens/tiles/AlbumButton.h"
+#include "screens/tiles/AnswerFields.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/TileStyle.h"
 #include "texts/Texts.h"
 
 namespace {
+
+using AnswerFields::numberOf;
+using AnswerFields::objectsOf;
+using AnswerFields::stringOf;
 
 using Kind = SearchSection::Kind;
 
@@ -83,30 +88,6 @@ constexpr int kIndicatorZOrder = 100;
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-std::string stringOf(const Json::Value& item, const char* key) {
-    std::string value;
-    FUtils::JSON::parse(item, key, value);
-    return value;
-}
-
-int numberOf(const Json::Value& item, const char* key) {
-    int value = 0;
-    FUtils::JSON::parse(item, key, value);
-    return value;
-}
-
-std::vector<Json::Value> objectsOf(const Json::Value& json, const char* key) {
-    std::vector<Json::Value> objects;
-    if (json.isObject() && json[key].isArray()) {
-        for (const Json::Value& item : json[key]) {
-            if (item.isObject()) {
-                objects.push_back(item);
-            }
-        }
-    }
-    return objects;
 }
 
 // The first element of an array member when it is a string, else empty.

@@ -1,0 +1,31 @@
+#include "screens/tiles/AnswerFields.h"
+
+#include "framework/FUtils.h"
+
+namespace AnswerFields {
+
+std::string stringOf(const Json::Value& item, const char* key) {
+    std::string value;
+    FUtils::JSON::parse(item, key, value);
+    return value;
+}
+
+int numberOf(const Json::Value& item, const char* key) {
+    int value = 0;
+    FUtils::JSON::parse(item, key, value);
+    return value;
+}
+
+std::vector<Json::Value> objectsOf(const Json::Value& answer, const char* key) {
+    std::vector<Json::Value> objects;
+    if (answer.isObject() && answer[key].isArray()) {
+        for (const Json::Value& item : answer[key]) {
+            if (item.isObject()) {
+                objects.push_back(item);
+            }
+        }
+    }
+    return objects;
+}
+
+}  // namespace AnswerFields

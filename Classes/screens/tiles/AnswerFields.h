@@ -1,0 +1,17 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <string>
+#include <vector>
+
+// Reading the fields of the catalogue service's answers: a missing or mistyped field reads as
+// empty or zero, so one odd item never fails a whole answer.
+namespace AnswerFields {
+
+std::string stringOf(const Json::Value& item, const char* key);
+int numberOf(const Json::Value& item, const char* key);
+// The objects of the answer's array `key`; anything else in it is skipped.
+std::vector<Json::Value> objectsOf(const Json::Value& answer, const char* key);
+
+}  // namespace AnswerFields
