@@ -9,6 +9,7 @@
 #include "engine/ui/Sprite.h"
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FUtils.h"
+#include "screens/common/AnswerFields.h"
 #include "screens/common/PlayActions.h"
 #include "screens/library/AddToSongListScene.h"
 #include "screens/tiles/DownloadPic.h"
@@ -65,12 +66,6 @@ const engine::Point kLinePosition(155, 9);
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-std::string stringMember(const Json::Value& json, const char* key) {
-    std::string value;
-    FUtils::JSON::parse(json, key, value);
-    return value;
 }
 
 void scaleForDevice(engine::Node* node) {
@@ -285,16 +280,16 @@ void BillBoardLayer::onGetBillBoardDone(API_STATE_TOKEN_DEF outcome, const Json:
             for (Json::ArrayIndex i = 0; i < songs->size() && m_rows.size() < kMaxRows; ++i) {
                 const Json::Value& song = (*songs)[i];
                 BillingBoardData row;
-                row.albumId = stringMember(song, "AlbumId");
-                row.albumCode = stringMember(song, "AlbumCode");
-                row.albumName = stringMember(song, "AlbumName");
-                row.songName = stringMember(song, "SongName");
-                row.songCode = stringMember(song, "SongCode");
-                row.singerId = stringMember(song, "SingerId");
-                row.singerName = stringMember(song, "SingerName");
-                row.productCode = stringMember(song, "ProductCode");
+                row.albumId = AnswerFields::stringOf(song, "AlbumId");
+                row.albumCode = AnswerFields::stringOf(song, "AlbumCode");
+                row.albumName = AnswerFields::stringOf(song, "AlbumName");
+                row.songName = AnswerFields::stringOf(song, "SongName");
+                row.songCode = AnswerFields::stringOf(song, "SongCode");
+                row.singerId = AnswerFields::stringOf(song, "SingerId");
+                row.singerName = AnswerFields::stringOf(song, "SingerName");
+                row.productCode = AnswerFields::stringOf(song, "ProductCode");
                 row.albumId2 = row.albumId;
-                row.href = stringMember(song, "href");
+                row.href = AnswerFields::stringOf(song, "href");
                 m_rows.push_back(row);
             }
         }

@@ -13,15 +13,15 @@
 #include "framework/widgets/CustomPopUpBox.h"
 #include "framework/widgets/MyMenu.h"
 #include "framework/widgets/myScrollView.h"
-#include "screens/common/JsonMembers.h"
+#include "screens/common/AnswerFields.h"
 #include "session/DataManager.h"
 #include "session/UserInfo.h"
 #include "texts/Texts.h"
 
 namespace {
 
-using JsonMembers::arrayMember;
-using JsonMembers::stringMember;
+using AnswerFields::arrayOf;
+using AnswerFields::stringOf;
 
 const engine::Rect kBarRect(0, 0, 640, 75);
 const engine::Color3B kInitialNameColor(166, 166, 166);
@@ -188,7 +188,7 @@ void AddToSongListScene::onGetMultiPlayListDone(API_STATE_TOKEN_DEF outcome, con
     if (!m_playlistsRequest.close(outcome)) {
         return;
     }
-    showPlaylists(arrayMember(json, "getMyMultiPlayList"));
+    showPlaylists(arrayOf(json, "getMyMultiPlayList"));
     m_playlistsLoaded = true;
 }
 
@@ -198,8 +198,8 @@ void AddToSongListScene::showPlaylists(const Json::Value& playlists) {
     std::vector<engine::MenuItem*> rows;
     for (Json::ArrayIndex i = 0; i < playlists.size(); ++i) {
         const Json::Value& playlist = playlists[i];
-        m_playlistIds.push_back(stringMember(playlist, "PlayListId"));
-        m_playlistNames.push_back(stringMember(playlist, "ListName"));
+        m_playlistIds.push_back(stringOf(playlist, "PlayListId"));
+        m_playlistNames.push_back(stringOf(playlist, "ListName"));
         const std::string picture = rowPicture(i, playlists.size());
         engine::MenuItemImage* row = engine::MenuItemImage::create(
             picture, picture, engine::Handler<engine::Ref*>(this, &AddToSongListScene::songListCallback));
@@ -298,8 +298,8 @@ void AddToSongListScene::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, con
         return;
     }
     DataManager* session = DataManager::GetSingleton();
-    const std::string status = stringMember(json, "newMultiPlayList");
-    const Json::Value& playlists = arrayMember(json, "getMyMultiPlayList");
+    const std::string status = stringOf(json, "newMultiPlayList");
+    const Json::Value& playlists = arrayOf(json, "getMyMultiPlayList");
     // The new playlist is the one whose id was not listed before. When the earlier list could
     // not be loaded, every id is new: then only a successful answer and the name entered tell
     // which one was made, so that the songs never go into another playlist.
@@ -307,10 +307,10 @@ void AddToSongListScene::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, con
     const Json::Value* created = nullptr;
     for (int pass = 0; pass < 2 && !created; ++pass) {
         for (const Json::Value& playlist : playlists) {
-            const std::string id = stringMember(playlist, "PlayListId");
+            const std::string id = stringOf(playlist, "PlayListId");
             const bool known =
                 std::find(m_playlistIds.begin(), m_playlistIds.end(), id) != m_playlistIds.end();
-            const bool named = stringMember(playlist, "ListName") == m_newPlaylistName;
+            const bool named = stringOf(playlist, "ListName") == m_newPlaylistName;
             if (!id.empty() && !known && (pass == 0 ? named && nameTells : m_playlistsLoaded)) {
                 created = &playlist;
                 break;
@@ -321,9 +321,9 @@ void AddToSongListScene::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, con
     if (created) {
         // Whatever the answer says, a playlist the service made is kept.
         MultiPlayListData data;
-        data.playListId = stringMember(*created, "PlayListId");
-        data.listName = stringMember(*created, "ListName");
-        data.listDesp = stringMember(*created, "ListDesp");
+        data.playListId = stringOf(*created, "PlayListId");
+        data.listName = stringOf(*created, "ListName");
+        data.listDesp = stringOf(*created, "ListDesp");
         session->addDataToMultiPlayList(data);
         session->setAdjustFavorite(true);
         createdId = data.playListId;
@@ -353,7 +353,7 @@ void AddToSongListScene::onAddPlayListDone(API_STATE_TOKEN_DEF outcome, const Js
         return;
     }
     DataManager* session = DataManager::GetSingleton();
-    const std::string status = stringMember(json, "status");
+    const std::string status = stringOf(json, "status");
     std::string result;
     if (status == "SUCCESS" || status == "ALREADY_EXIST") {
         result = session->getAddMessage() + text(Texts::kAddedSuffix);

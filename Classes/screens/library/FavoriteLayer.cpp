@@ -18,7 +18,7 @@
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FUtils.h"
 #include "framework/widgets/CustomPopUpBox.h"
-#include "screens/common/JsonMembers.h"
+#include "screens/common/AnswerFields.h"
 #include "screens/common/PlayActions.h"
 #include "screens/library/AddResultMessageLayer.h"
 #include "screens/tiles/DownloadPic.h"
@@ -32,8 +32,8 @@ bool FavoriteLayer::isFavoriteLayer = false;
 
 namespace {
 
-using JsonMembers::arrayMember;
-using JsonMembers::stringMember;
+using AnswerFields::arrayOf;
+using AnswerFields::stringOf;
 
 const engine::Color4B kMaskColor(0, 0, 0, 200);
 const engine::Size kPlaylistTableSize(380, 660);
@@ -250,15 +250,15 @@ void FavoriteDetails::reloadSongs() {
 void FavoriteDetails::onGetPlayListDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
                                         const std::string&) {
     if (m_songsRequest.close(outcome)) {
-        for (const Json::Value& item : arrayMember(json, "getMyPlayList")) {
+        for (const Json::Value& item : arrayOf(json, "getMyPlayList")) {
             PlayListData song;
             song.albumId = numberMember(item, "AlbumId");
-            song.productCode = stringMember(item, "ProductCode");
-            song.songName = stringMember(item, "SongName");
-            song.href = stringMember(item, "href");
-            song.singerName = stringMember(item, "SingerName");
+            song.productCode = stringOf(item, "ProductCode");
+            song.songName = stringOf(item, "SongName");
+            song.href = stringOf(item, "href");
+            song.singerName = stringOf(item, "SingerName");
             song.singerId = numberMember(item, "SingerId");
-            song.songCode = stringMember(item, "SongCode");
+            song.songCode = stringOf(item, "SongCode");
             m_songs.push_front(song);  // the service lists the latest addition last
         }
     }
@@ -354,7 +354,7 @@ void FavoriteDetails::onDeletePlayListSongDone(API_STATE_TOKEN_DEF outcome, cons
     if (!m_deleteRequest.close(outcome)) {
         return;
     }
-    const bool removed = stringMember(json, "status") == "RESULT_SUCCESS";
+    const bool removed = stringOf(json, "status") == "RESULT_SUCCESS";
     // The row is found again by its product code: the list may have been reloaded meanwhile.
     if (removed && m_deleteIndex < m_songs.size() &&
         m_songs[m_deleteIndex].productCode == m_deleteProductCode) {
@@ -372,7 +372,7 @@ void FavoriteDetails::onDeleteMultiListSongDone(API_STATE_TOKEN_DEF outcome, con
         return;
     }
     m_screen->slideBack();
-    const std::string status = stringMember(json, "delMultiPlayList");
+    const std::string status = stringOf(json, "delMultiPlayList");
     const char* message = Texts::kDeleteFailed;
     if (status == "SUCCESS") {
         leaveDeleteMode();
@@ -509,11 +509,11 @@ void NewFavoriteList::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, const 
     if (!m_request.close(outcome)) {
         return;
     }
-    if (stringMember(json, "newMultiPlayList") != "SUCCESS") {
+    if (stringOf(json, "newMultiPlayList") != "SUCCESS") {
         m_screen->showResult(Texts::kAddPlaylist, text(Texts::kUnknownError));
         return;
     }
-    const Json::Value& playlists = arrayMember(json, "getMyMultiPlayList");
+    const Json::Value& playlists = arrayOf(json, "getMyMultiPlayList");
     int maxCount = 0;
     FUtils::JSON::parse(json, "MaxListCount", maxCount);
     // A playlist the service created is always listed; only the message tells of the limit.
@@ -521,7 +521,7 @@ void NewFavoriteList::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, const 
     // The new playlist is the first one the screen did not know before.
     DataManager* store = session();
     for (const Json::Value& item : playlists) {
-        const std::string id = stringMember(item, "PlayListId");
+        const std::string id = stringOf(item, "PlayListId");
         bool known = false;
         for (size_t index = 0; index < store->getSizeofMultiPlayList() && !known; ++index) {
             known = store->getMultiPlayListByIndex(index).playListId == id;
@@ -529,8 +529,8 @@ void NewFavoriteList::onNewMultiPlayListDone(API_STATE_TOKEN_DEF outcome, const 
         if (!id.empty() && !known) {
             MultiPlayListData created;
             created.playListId = id;
-            created.listName = stringMember(item, "ListName");
-            created.listDesp = stringMember(item, "ListDesp");
+            created.listName = stringOf(item, "ListName");
+            created.listDesp = stringOf(item, "ListDesp");
             created.coverImage = "0";
             m_cell->setListName(created.listName);
             m_screen->playlistCreated(created);
@@ -776,7 +776,7 @@ void FavoriteLayer::onGetMultiPlayListDone(API_STATE_TOKEN_DEF outcome, const Js
         return;
     }
     DataManager* store = session();
-    const Json::Value& playlists = arrayMember(json, "getMyMultiPlayList");
+    const Json::Value& playlists = arrayOf(json, "getMyMultiPlayList");
     m_playlistCount = static_cast<int>(playlists.size());
     m_infoSent = 0;
     m_infoAnswered = 0;
@@ -784,9 +784,9 @@ void FavoriteLayer::onGetMultiPlayListDone(API_STATE_TOKEN_DEF outcome, const Js
     m_selectedIndex = 0;
     for (const Json::Value& item : playlists) {
         MultiPlayListData playlist;
-        playlist.playListId = stringMember(item, "PlayListId");
-        playlist.listName = stringMember(item, "ListName");
-        playlist.listDesp = stringMember(item, "ListDesp");
+        playlist.playListId = stringOf(item, "PlayListId");
+        playlist.listName = stringOf(item, "ListName");
+        playlist.listDesp = stringOf(item, "ListDesp");
         store->addDataToMultiPlayList(playlist);
         m_infoRequests.push_back(std::make_unique<RequestGate>());
         m_infoRequests.back()->setFailureHandler(
@@ -829,7 +829,7 @@ void FavoriteLayer::onGetMultiPlayListInfo(API_STATE_TOKEN_DEF outcome, const Js
         return;
     }
     if (m_infoRequests[index]->close(outcome)) {
-        const Json::Value& songs = arrayMember(json, "getMyPlayList");
+        const Json::Value& songs = arrayOf(json, "getMyPlayList");
         MultiPlayListData playlist = store->getMultiPlayListByIndex(index);
         // The record's download state holds the playlist's song count; its cover is the album
         // of the latest song.
@@ -1000,7 +1000,7 @@ void FavoriteLayer::onModifyMultiPlayListNameDone(API_STATE_TOKEN_DEF outcome, c
                                                   const std::string&) {
     const bool answered = m_renameRequest.close(outcome);
     DataManager* store = session();
-    if (answered && stringMember(json, "modifyMultiPlayList").rfind("SUCCESS", 0) == 0) {
+    if (answered && stringOf(json, "modifyMultiPlayList").rfind("SUCCESS", 0) == 0) {
         for (size_t index = 0; index < store->getSizeofMultiPlayList(); ++index) {
             MultiPlayListData playlist = store->getMultiPlayListByIndex(index);
             if (playlist.playListId == m_selected.playListId) {

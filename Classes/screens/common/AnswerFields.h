@@ -11,6 +11,8 @@ namespace AnswerFields {
 
 std::string stringOf(const Json::Value& item, const char* key);
 int numberOf(const Json::Value& item, const char* key);
+// The array under `key`, or an empty one when `answer` is not an object or has no array there.
+const Json::Value& arrayOf(const Json::Value& answer, const char* key);
 // The objects of the answer's array `key`; anything else in it is skipped.
 std::vector<Json::Value> objectsOf(const Json::Value& answer, const char* key);
 

@@ -1,4 +1,4 @@
-#include "screens/tiles/AnswerFields.h"
+#include "screens/common/AnswerFields.h"
 
 #include "framework/FUtils.h"
 
@@ -14,6 +14,15 @@ int numberOf(const Json::Value& item, const char* key) {
     int value = 0;
     FUtils::JSON::parse(item, key, value);
     return value;
+}
+
+const Json::Value& arrayOf(const Json::Value& answer, const char* key) {
+    static const Json::Value kEmpty(Json::arrayValue);
+    if (!answer.isObject()) {
+        return kEmpty;
+    }
+    const Json::Value* member = answer.find(key, key + std::char_traits<char>::length(key));
+    return member && member->isArray() ? *member : kEmpty;
 }
 
 std::vector<Json::Value> objectsOf(const Json::Value& answer, const char* key) {
