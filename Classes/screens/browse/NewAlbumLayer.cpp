@@ -81,22 +81,6 @@ AlbumData albumOf(const Json::Value& item) {
     return album;
 }
 
-AlbumSongData songOf(const Json::Value& item) {
-    AlbumSongData song;
-    song.songSeq = stringOf(item, "SongSeq");
-    song.productCode = stringOf(item, "ProductCode");
-    song.image = stringOf(item, "Image");
-    song.songName = stringOf(item, "SongName");
-    song.albumName = stringOf(item, "AlbumName");
-    song.albumCode = stringOf(item, "AlbumCode");
-    song.albumId = stringOf(item, "AlbumId");
-    song.href = stringOf(item, "href");
-    song.singerName = stringOf(item, "SingerName");
-    song.singerId = stringOf(item, "SingerId");
-    song.songCode = stringOf(item, "SongCode");
-    return song;
-}
-
 std::vector<NowPlayingListData> entriesOf(const std::vector<AlbumSongData>& songs) {
     std::vector<NowPlayingListData> entries;
     for (const AlbumSongData& song : songs) {
@@ -604,7 +588,7 @@ void NewAlbumLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::
     std::vector<AlbumSongData> songs;
     if (success) {
         for (const Json::Value& item : objectsOf(json, "getAlbumSong")) {
-            songs.push_back(songOf(item));
+            songs.push_back(AnswerFields::albumSongOf(item));
         }
     } else {
         answerFailed();
@@ -800,7 +784,7 @@ void NewAlbumLayer::onGetAlbumSongProductCodeDone(API_STATE_TOKEN_DEF outcome, c
     }
     std::vector<NowPlayingListData> entries;
     for (const Json::Value& item : objectsOf(json, "getAlbumSong")) {
-        entries.push_back(PlayActions::entryForSong(songOf(item)));
+        entries.push_back(PlayActions::entryForSong(AnswerFields::albumSongOf(item)));
     }
     PlayActions::playAll(entries);
 }

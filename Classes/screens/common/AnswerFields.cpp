@@ -25,6 +25,22 @@ const Json::Value& arrayOf(const Json::Value& answer, const char* key) {
     return member && member->isArray() ? *member : kEmpty;
 }
 
+AlbumSongData albumSongOf(const Json::Value& item) {
+    AlbumSongData song;
+    song.songSeq = stringOf(item, "SongSeq");
+    song.productCode = stringOf(item, "ProductCode");
+    song.image = stringOf(item, "Image");
+    song.songName = stringOf(item, "SongName");
+    song.albumName = stringOf(item, "AlbumName");
+    song.albumCode = stringOf(item, "AlbumCode");
+    song.albumId = stringOf(item, "AlbumId");
+    song.href = stringOf(item, "href");
+    song.singerName = stringOf(item, "SingerName");
+    song.singerId = stringOf(item, "SingerId");
+    song.songCode = stringOf(item, "SongCode");
+    return song;
+}
+
 std::vector<Json::Value> objectsOf(const Json::Value& answer, const char* key) {
     std::vector<Json::Value> objects;
     if (answer.isObject() && answer[key].isArray()) {

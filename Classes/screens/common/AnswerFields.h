@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "session/CatalogueRecords.h"
+
 // Reading the fields of the catalogue service's answers: a missing or mistyped field reads as
 // empty or zero, so one odd item never fails a whole answer.
 namespace AnswerFields {
@@ -13,6 +15,8 @@ std::string stringOf(const Json::Value& item, const char* key);
 int numberOf(const Json::Value& item, const char* key);
 // The array under `key`, or an empty one when `answer` is not an object or has no array there.
 const Json::Value& arrayOf(const Json::Value& answer, const char* key);
+// A song of an album answer ("getAlbumSong") from its item.
+AlbumSongData albumSongOf(const Json::Value& item);
 // The objects of the answer's array `key`; anything else in it is skipped.
 std::vector<Json::Value> objectsOf(const Json::Value& answer, const char* key);
 

@@ -847,18 +847,8 @@ void SearchLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Va
     DataManager* session = DataManager::GetSingleton();
     if (m_albumSongs.close(outcome)) {
         for (const Json::Value& item : objectsOf(json, "getAlbumSong")) {
-            AlbumSongData song;
-            song.songSeq = stringOf(item, "SongSeq");
-            song.productCode = stringOf(item, "ProductCode");
-            song.songName = stringOf(item, "SongName");
-            song.albumName = stringOf(item, "AlbumName");
-            song.albumCode = stringOf(item, "AlbumCode");
-            song.albumId = stringOf(item, "AlbumId");
-            song.href = stringOf(item, "href");
-            song.singerName = stringOf(item, "SingerName");
-            song.singerId = stringOf(item, "SingerId");
-            song.songCode = stringOf(item, "SongCode");
-            song.image = song.albumId;
+            AlbumSongData song = AnswerFields::albumSongOf(item);
+            song.image = song.albumId;  // the album page finds its cover by the album id
             session->addDataToSearchAlbumShowSong(song);
         }
     }

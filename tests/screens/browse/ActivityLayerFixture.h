@@ -20,6 +20,7 @@
 #include "screens/browse/ActivityLayer.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/MoveLineBar.h"
+#include "support/EventRecords.h"
 #include "support/ScreenFixture.h"
 #include "texts/Texts.h"
 
@@ -83,45 +84,9 @@ protected:
         session().clearPromoEventList();
         session().clearRecommendedList();
         for (const Json::Value& item : answer["getPromoEvent"]) {
-            PromoEventData event;
-            event.eventCode = stringOf(item, "EventCode");
+            PromoEventData event = screentest::eventOf(item);
             if (event.eventCode.empty() || event.eventCode == "a000000485") {
                 continue;
-            }
-            event.title = stringOf(item, "Title");
-            event.eventDate = stringOf(item, "EventDate");
-            event.eventText = stringOf(item, "EventText");
-            event.outsideImage = stringOf(item, "OutsideImage");
-            event.insideImage = stringOf(item, "InsideImage");
-            event.crossBanner = stringOf(item, "CrossBanner");
-            event.eventImage1 = stringOf(item, "EventImage1");
-            event.eventImage2 = stringOf(item, "EventImage2");
-            event.eventImage3 = stringOf(item, "EventImage3");
-            for (const Json::Value& prize : item["EventPrize"]) {
-                event.prizeTexts.push_back(stringOf(prize, "PrizeText"));
-            }
-            event.mediaType = "audio";
-            for (const Json::Value& entry : item["EventContent"]) {
-                EventContent content;
-                content.productCode = stringOf(entry, "ProductCode");
-                content.songName = stringOf(entry, "SongName");
-                content.albumCode = stringOf(entry, "AlbumCode");
-                content.singerName = stringOf(entry, "SingerName");
-                content.songCode = stringOf(entry, "SongCode");
-                content.albumId = stringOf(entry, "AlbumId");
-                content.productName = stringOf(entry, "ProductName");
-                content.image = stringOf(entry, "Image");
-                content.msg = stringOf(entry, "Msg");
-                content.albumName = stringOf(entry, "AlbumName");
-                content.href = stringOf(entry, "href");
-                const Json::Value& singer = entry["SingerId"];
-                content.singerId = singer.isIntegral() ? std::to_string(singer.asInt64())
-                                                       : (singer.isString() ? singer.asString() : "");
-                content.mediaType = content.songName.empty() ? "video" : "audio";
-                if (content.mediaType == "video") {
-                    event.mediaType = "video";
-                }
-                event.contents.push_back(content);
             }
             if (stringOf(item, "EventType") == "06") {
                 session().addDataToRecommendedList(event);

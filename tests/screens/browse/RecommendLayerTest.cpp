@@ -16,6 +16,7 @@
 #include "screens/library/AddToSongListScene.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/FileNames.h"
+#include "support/EventRecords.h"
 #include "support/NodeSearch.h"
 #include "support/ScreenFixture.h"
 #include "support/Screenshots.h"
@@ -23,56 +24,11 @@
 
 namespace {
 
+using screentest::eventOf;
+using screentest::stringOf;
+
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-std::string stringOf(const Json::Value& json, const char* key) {
-    std::string value;
-    FUtils::JSON::parse(json, key, value);
-    return value;
-}
-
-// One event of the event-list answer read into the session's record, as the main scene reads it.
-PromoEventData eventOf(const Json::Value& item) {
-    PromoEventData event;
-    event.eventCode = stringOf(item, "EventCode");
-    event.title = stringOf(item, "Title");
-    event.eventDate = stringOf(item, "EventDate");
-    event.eventText = stringOf(item, "EventText");
-    event.outsideImage = stringOf(item, "OutsideImage");
-    event.insideImage = stringOf(item, "InsideImage");
-    event.crossBanner = stringOf(item, "CrossBanner");
-    event.eventImage1 = stringOf(item, "EventImage1");
-    event.eventImage2 = stringOf(item, "EventImage2");
-    event.eventImage3 = stringOf(item, "EventImage3");
-    for (const Json::Value& prize : item["EventPrize"]) {
-        event.prizeTexts.push_back(stringOf(prize, "PrizeText"));
-    }
-    event.mediaType = "audio";
-    for (const Json::Value& element : item["EventContent"]) {
-        EventContent content;
-        content.productCode = stringOf(element, "ProductCode");
-        content.songName = stringOf(element, "SongName");
-        content.albumCode = stringOf(element, "AlbumCode");
-        content.singerName = stringOf(element, "SingerName");
-        content.songCode = stringOf(element, "SongCode");
-        content.albumId = stringOf(element, "AlbumId");
-        content.productName = stringOf(element, "ProductName");
-        content.image = stringOf(element, "Image");
-        content.msg = stringOf(element, "Msg");
-        content.albumName = stringOf(element, "AlbumName");
-        content.href = stringOf(element, "href");
-        const Json::Value& singerId = element["SingerId"];
-        content.singerId = singerId.isIntegral() ? std::to_string(singerId.asInt64())
-                                                 : (singerId.isString() ? singerId.asString() : "");
-        content.mediaType = content.songName.empty() ? "video" : "audio";
-        if (content.mediaType == "video") {
-            event.mediaType = "video";
-        }
-        event.contents.push_back(content);
-    }
-    return event;
 }
 
 // The arrangement the main scene gives its content layers: the nine layers in the multiplexer
