@@ -102,7 +102,7 @@ private:
     void giveBackPlayer();
 
     void slide(bool toContent);
-    void onSlideFinished();
+    void showRightArrow();
     // Loads the view for `song` unless it already shows that song's data.
     void loadView(int view, const NowPlayingListData& song);
     void setViewOpacity(int view, uint8_t opacity);
