@@ -152,6 +152,8 @@ engine::Scene* FullPlayerLayer::scene() {
     return scene;
 }
 
+FullPlayerLayer::FullPlayerLayer() : ScreenLayer(false) {}
+
 FullPlayerLayer::~FullPlayerLayer() {
     if (FullPlayerShared::loadingOverlay.get() == m_loading.get()) {
         FullPlayerShared::loadingOverlay = nullptr;
@@ -199,8 +201,8 @@ void FullPlayerLayer::lookUpNodes() {
         m_rightArrow->setVisible(false);
     }
     if (m_album) {
-        m_cdArt = engine::create<DownloadPic>(&DownloadPic::initWithAlbum, std::string(), std::string(), kCdArtSize,
-                                              std::string(kCdPlaceholder));
+        m_cdArt = engine::create<DownloadPic>(&DownloadPic::initWithAlbum, std::string(), std::string(),
+                                              kCdArtSize, std::string(kCdPlaceholder));
         if (m_cdArt) {
             m_album->addChild(m_cdArt.get());
         }
@@ -267,6 +269,8 @@ void FullPlayerLayer::buildContentViews() {
     };
     m_views[FullPlayerShared::kLyrics] = pageView(lyrics);
     m_views[FullPlayerShared::kIntroduction] = pageView(introduction);
+    // Songs the albums view starts go into the now-playing list this screen shows.
+    albums->setOnPlayed(engine::Handler<>(this, &FullPlayerLayer::reloadSongTable));
     m_views[FullPlayerShared::kAlbums] = albums;
     m_views[FullPlayerShared::kVideos] = videos;
     m_contentSwitcher = engine::LayerMultiplex::create({m_views.begin(), m_views.end()});
@@ -342,12 +346,12 @@ void FullPlayerLayer::buildOverlays() {
     if (background) {
         background->setPreferredSize(kPromptSize);
     }
-    engine::Label* message = engine::Label::create(utf8(Texts::kSignInRequired), "Helvetica", kPromptFontSize,
-                                                   engine::Size(kPromptTextWidth, 0),
-                                                   engine::TextHAlignment::Center, engine::TextVAlignment::Center);
-    engine::MenuItemSprite* okItem =
-        engine::MenuItemSprite::create(engine::Sprite::create("popup_ok.png"), engine::Sprite::create("popup_ok.png"),
-                                       engine::Handler<engine::Ref*>(this, &FullPlayerLayer::onSignInPromptOK));
+    engine::Label* message = engine::Label::create(
+        utf8(Texts::kSignInRequired), "Helvetica", kPromptFontSize, engine::Size(kPromptTextWidth, 0),
+        engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+    engine::MenuItemSprite* okItem = engine::MenuItemSprite::create(
+        engine::Sprite::create("popup_ok.png"), engine::Sprite::create("popup_ok.png"),
+        engine::Handler<engine::Ref*>(this, &FullPlayerLayer::onSignInPromptOK));
     engine::Label* okLabel = engine::Label::create(utf8(Texts::kOk), "Helvetica", kPromptFontSize);
     m_signInPrompt = CustomPopUpBox::createOKBox(kMaskColor, background, message, okItem, okLabel);
     if (m_signInPrompt) {
@@ -453,9 +457,8 @@ void FullPlayerLayer::OnClick(engine::Ref* sender) {
     } else if (sender == m_switcherButton && m_switcherButton) {
         if (m_songListLayer && m_songListLayer->getNumberOfRunningActions() > 0) {
             // A press during the slide is refused: the toggle goes back.
-            m_switcherButton->setSelectedIndex(m_switcherButton->getSelectedIndex() == kContentIndex
-                                                   ? kSongListIndex
-                                                   : kContentIndex);
+            m_switcherButton->setSelectedIndex(
+                m_switcherButton->getSelectedIndex() == kContentIndex ? kSongListIndex : kContentIndex);
             return;
         }
         slide(m_switcherButton->getSelectedIndex() == kContentIndex);
@@ -467,7 +470,8 @@ void FullPlayerLayer::OnClick(engine::Ref* sender) {
         const NowPlayingListData song = currentSong();
         ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
             getParent(), m_albumSongs.open(this, &FullPlayerLayer::onGetAlbumSongDone), song.albumId,
-            song.albumCode, session->getChannelServiceId(), session->getChannelUserId(), session->getDeviceId());
+            song.albumCode, session->getChannelServiceId(), session->getChannelUserId(),
+            session->getDeviceId());
     }
 }
 
@@ -599,22 +603,22 @@ void FullPlayerLayer::loadView(int view, const NowPlayingListData& song) {
         return;
     }
     switch (view) {
-    case FullPlayerShared::kLyrics:
-        static_cast<LyricLayer*>(static_cast<engine::ScrollView*>(m_views[view])->getContainer())
-            ->loadData(song.albumId, song.songCode);
-        break;
-    case FullPlayerShared::kIntroduction:
-        static_cast<IntroductionLayer*>(static_cast<engine::ScrollView*>(m_views[view])->getContainer())
-            ->loadData(song.singerId, song.albumId, song.albumCode);
-        break;
-    case FullPlayerShared::kAlbums:
-        static_cast<AlbumsLayer*>(m_views[view])->loadData(song.singerId);
-        break;
-    case FullPlayerShared::kVideos:
-        static_cast<SingerMVs*>(m_views[view])->loadData(song.singerId);
-        break;
-    default:
-        break;
+        case FullPlayerShared::kLyrics:
+            static_cast<LyricLayer*>(static_cast<engine::ScrollView*>(m_views[view])->getContainer())
+                ->loadData(song.albumId, song.songCode);
+            break;
+        case FullPlayerShared::kIntroduction:
+            static_cast<IntroductionLayer*>(static_cast<engine::ScrollView*>(m_views[view])->getContainer())
+                ->loadData(song.singerId, song.albumId, song.albumCode);
+            break;
+        case FullPlayerShared::kAlbums:
+            static_cast<AlbumsLayer*>(m_views[view])->loadData(song.singerId);
+            break;
+        case FullPlayerShared::kVideos:
+            static_cast<SingerMVs*>(m_views[view])->loadData(song.singerId);
+            break;
+        default:
+            break;
     }
 }
 
@@ -642,8 +646,12 @@ NowPlayingListData FullPlayerLayer::currentSong() const {
 
 void FullPlayerLayer::update(float) {
     const DataManager* session = DataManager::GetSingleton();
-    if (session->getNowPlayingSongID() != m_shownIndex || session->getSizeofNowPlayingList() != m_shownListSize) {
-        reloadSongTable();  // moves the mark
+    const size_t size = session->getSizeofNowPlayingList();
+    const std::string head = size > 0 ? session->getNowPlayingListByIndex(0).productCode : std::string();
+    if (size != m_shownListSize || head != m_shownHead) {
+        reloadSongTable();  // songs came to the head of the list, or went
+    } else if (session->getNowPlayingSongID() != m_shownIndex) {
+        moveMark();
     }
     if (!hasCurrentSong()) {
         return;
@@ -689,8 +697,21 @@ void FullPlayerLayer::reloadSongTable() {
     const DataManager* session = DataManager::GetSingleton();
     m_shownIndex = session->getNowPlayingSongID();
     m_shownListSize = session->getSizeofNowPlayingList();
+    m_shownHead = m_shownListSize > 0 ? session->getNowPlayingListByIndex(0).productCode : std::string();
     if (m_songTable) {
         m_songTable->reloadData();
+        // New songs arrive at the head of the list: show it from the top.
+        m_songTable->setContentOffset(m_songTable->minContainerOffset());
+    }
+}
+
+void FullPlayerLayer::moveMark() {
+    const int old = m_shownIndex;
+    m_shownIndex = DataManager::GetSingleton()->getNowPlayingSongID();
+    for (int row : {old, m_shownIndex}) {
+        if (m_songTable && row >= 0 && m_songTable->cellAtIndex(static_cast<unsigned>(row))) {
+            m_songTable->updateCellAtIndex(static_cast<unsigned>(row));
+        }
     }
 }
 
@@ -727,8 +748,9 @@ engine::TableViewCell* FullPlayerLayer::tableCellAtIndex(engine::TableView* tabl
     menu->setPosition(0, 0);
     menu->setTouchPriority(kRowMenuTouchPriority);
     auto rowButton = [&](const char* picture, void (FullPlayerLayer::*handler)(engine::Ref*), float x) {
-        engine::MenuItemSprite* button = engine::MenuItemSprite::create(
-            engine::Sprite::create(picture), engine::Sprite::create(picture), engine::Handler<engine::Ref*>(this, handler));
+        engine::MenuItemSprite* button =
+            engine::MenuItemSprite::create(engine::Sprite::create(picture), engine::Sprite::create(picture),
+                                           engine::Handler<engine::Ref*>(this, handler));
         if (button) {
             button->setTag(static_cast<int>(idx));
             scaleForDevice(button);
@@ -770,8 +792,7 @@ void FullPlayerLayer::openAddToPlaylist(const NowPlayingListData& song) {
     if (!session->getAnonymous()) {
         session->setMaxPlayerCleanup(false);
     }
-    AddToSongListScene::openFor(
-        {song.albumName.empty() ? song.songName : song.albumName, song.productCode, song.songName,
-         utf8(Texts::kAddSongTitle)},
-        m_signInPrompt.get());
+    AddToSongListScene::openFor({song.albumName.empty() ? song.songName : song.albumName, song.productCode,
+                                 song.songName, utf8(Texts::kAddSongTitle)},
+                                m_signInPrompt.get());
 }

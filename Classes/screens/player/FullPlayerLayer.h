@@ -46,7 +46,7 @@ public:
     static constexpr float kSlideSeconds = 0.25f;
 
     static engine::Scene* scene();
-    FullPlayerLayer() : ScreenLayer(false) {}
+    FullPlayerLayer();
     ~FullPlayerLayer() override;
     bool init() override;  // through engine::create<FullPlayerLayer>(&FullPlayerLayer::init)
     const char* typeName() const override { return "FullPlayerLayer"; }
@@ -109,7 +109,8 @@ private:
     bool hasCurrentSong() const;
     NowPlayingListData currentSong() const;
     void noticeSongChange(const NowPlayingListData& song);
-    void reloadSongTable();
+    void reloadSongTable();  // and shows it from the top
+    void moveMark();         // redraws the rows of the old and the new current song
     void openAddToPlaylist(const NowPlayingListData& song);
     void onSignInPromptOK(engine::Ref* sender);
     void openSettings(int mode);
@@ -145,4 +146,5 @@ private:
     bool m_hasShownSong = false;
     int m_shownIndex = -1;
     size_t m_shownListSize = 0;
+    std::string m_shownHead;  // product code of the list's first song
 };
