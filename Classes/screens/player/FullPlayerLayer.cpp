@@ -216,15 +216,16 @@ void FullPlayerLayer::lookUpNodes() {
             menu->setAnchorPoint(engine::Point(0, 0));
             scaleForDevice(menu);
             menu->setPosition(kControlMenuPosition);
-            // Above the player's bottom band, which the player draws over the layout.
-            if (menu->getParent()) {
-                menu->getParent()->reorderChild(menu, kFunctionMenuZOrder + 1);
-            }
         }
         DataManager::GetSingleton()->setMaxControlButton(m_controlButton);
     }
-    if (m_rightArrow && m_rightArrow->getParent()) {
-        m_rightArrow->getParent()->reorderChild(m_rightArrow, kFunctionMenuZOrder + 1);
+    // The nodes of the bottom band go above the player's ground there, which the player node
+    // draws over the layout.
+    for (engine::Node* node : {m_controlButton ? m_controlButton->getParent() : nullptr,
+                               m_play ? m_play->getParent() : nullptr, m_rightArrow}) {
+        if (node && node->getParent()) {
+            node->getParent()->reorderChild(node, kBottomBandZOrder);
+        }
     }
 }
 
@@ -763,6 +764,8 @@ engine::TableViewCell* FullPlayerLayer::tableCellAtIndex(engine::TableView* tabl
     cell->addChild(menu);
     cell->addChild(label);
     if (engine::Sprite* divider = engine::Sprite::create("line02.png")) {
+        // The rule runs from the row's origin along its bottom edge.
+        divider->setAnchorPoint(engine::Point(0, 0.5f));
         divider->setPosition(0, 0);
         cell->addChild(divider);
     }

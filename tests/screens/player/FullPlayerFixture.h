@@ -5,13 +5,12 @@
 
 #include "PlayerFixture.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/LayerMultiplex.h"
 #include "screens/player/FullPlayerLayer.h"
 #include "session/CatalogueRecords.h"
 
 namespace engine {
 class Label;
-class Layer;
-class LayerMultiplex;
 }  // namespace engine
 
 // The full player's world: the player fixture's guest session, pictures and player, a stand-in
