@@ -51,9 +51,12 @@ public:
     unsigned numberOfCellsInTableView(engine::TableView* table) override;
     void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
 
+    // The marker follows the selected tile every frame while the view is on the stage, except for
+    // the short glide to a touched tile; startFollowing() ends the glide.
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
+    void startFollowing();
 
     // What the view shows, for its owner and its tests.
     const std::vector<AlbumData>& albums() const { return m_albums; }
@@ -65,6 +68,11 @@ public:
     bool isWaiting() const { return m_request.isWaiting(); }
 
 private:
+    uint8_t tileOpacity(unsigned idx) const;  // full for the selected album of a shown view only
+    void applyTileOpacity(unsigned idx);
+    float markerXFor(const engine::Node* cell) const;  // under the middle of the cell's tile
+    void followSelectedTile();
+
     RequestGate m_request;
     std::vector<AlbumData> m_albums;
     int m_selected = 0;
@@ -72,4 +80,5 @@ private:
     engine::RefPtr<MoveLineBar> m_marker;
     engine::RefPtr<AlbumSongList> m_songList;
     engine::RefPtr<engine::Label> m_emptyLabel;
+    uint8_t m_opacity = 255;
 };
