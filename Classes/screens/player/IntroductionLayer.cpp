@@ -51,6 +51,8 @@ bool IntroductionLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), kWidth, 0)) {
         return false;
     }
+    // The page's own opacity setter passes the value on to its labels; the page stays clear.
+    engine::LayerColor::setOpacity(0);
     m_singerHeading = headingLabel(Texts::kSingerIntroduction);
     m_singerDescription = descriptionLabel();
     m_albumHeading = headingLabel(Texts::kAlbumIntroduction);
@@ -128,8 +130,11 @@ void IntroductionLayer::layOut() {
 }
 
 void IntroductionLayer::setOpacity(uint8_t opacity) {
+    // The colour layer's own set-up sets the opacity before the labels exist.
     for (engine::Label* label : {m_singerHeading, m_singerDescription, m_albumHeading, m_albumDescription}) {
-        label->setOpacity(opacity);
+        if (label) {
+            label->setOpacity(opacity);
+        }
     }
 }
 

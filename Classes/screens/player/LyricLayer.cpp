@@ -96,6 +96,8 @@ bool LyricLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), kWidth, 0)) {
         return false;
     }
+    // The page's own opacity setter passes the value on to its labels; the page stays clear.
+    engine::LayerColor::setOpacity(0);
     m_request.setFailureHandler(RequestGate::FailureHandler(this, &LyricLayer::messagePopUpBox));
     return true;
 }

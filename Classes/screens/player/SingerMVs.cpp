@@ -193,3 +193,11 @@ engine::TableViewCell* SingerMVs::tableCellAtIndex(engine::TableView* table, uns
     DownloadPic::pumpDownloadQueue();
     return cell;
 }
+
+void SingerMVs::messagePopUpBox(const std::string& text) {
+    m_popUp.show(this, text, engine::Handler<engine::Ref*>(this, &SingerMVs::closePopUpBox));
+}
+
+void SingerMVs::closePopUpBox(engine::Ref*) {
+    m_popUp.close();
+}
