@@ -8,6 +8,8 @@
 #include "engine/ui/Scale9Sprite.h"
 #include "framework/FUtils.h"
 #include "framework/widgets/CustomPopUpBox.h"
+#include "framework/widgets/LayerLoading.h"
+#include "screens/player/FullPlayerShared.h"
 #include "screens/tiles/TileStyle.h"
 #include "texts/Texts.h"
 
@@ -70,5 +72,12 @@ engine::Node* ContentPopUp::hostOf(engine::Node* view) {
     while (host->getParent() && !dynamic_cast<engine::Scene*>(host->getParent())) {
         host = host->getParent();
     }
-    return host;
+    if (host->getParent()) {
+        return host;
+    }
+    // The view is not shown (the switcher holds another): the screen that holds the overlay.
+    if (LayerLoading* overlay = FullPlayerShared::loadingOverlay.get(); overlay && overlay->getParent()) {
+        return overlay->getParent();
+    }
+    return view;
 }

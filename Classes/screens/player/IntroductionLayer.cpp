@@ -70,6 +70,7 @@ bool IntroductionLayer::init() {
 void IntroductionLayer::loadData(const std::string& singerId, const std::string& albumId,
                                  const std::string& albumCode) {
     FullPlayerShared::showLoading(true);
+    m_loadDropped = false;
     DataManager* session = DataManager::GetSingleton();
     ApiMusicTaskHelper* music = ApiMusicTaskHelper::GetSingleton();
     engine::Ref* owner = engine::Director::getInstance()->getRunningScene();
@@ -81,8 +82,9 @@ void IntroductionLayer::loadData(const std::string& singerId, const std::string&
 
 void IntroductionLayer::onGetSingerAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
                                              const std::string&) {
-    // The album answer of the same load uses the count up.
-    if (FullPlayerShared::dropsAnswer(false)) {
+    // The album answer of the same load uses the count up; when it came first and did, this
+    // answer goes with it.
+    if (m_loadDropped || FullPlayerShared::dropsAnswer(false)) {
         m_singerRequest.abandon();
         return;
     }
@@ -95,6 +97,7 @@ void IntroductionLayer::onGetAlbumInfoDone(API_STATE_TOKEN_DEF outcome, const Js
                                            const std::string&) {
     if (FullPlayerShared::dropsAnswer()) {
         m_albumRequest.abandon();
+        m_loadDropped = true;
         return;
     }
     std::string description;

@@ -54,6 +54,9 @@ private:
     engine::Label* m_singerDescription = nullptr;
     engine::Label* m_albumHeading = nullptr;
     engine::Label* m_albumDescription = nullptr;
+    // The album answer of the load on its way was dropped: its singer answer drops too, in
+    // whichever order the two arrive.
+    bool m_loadDropped = false;
     RequestGate m_singerRequest;
     RequestGate m_albumRequest;
     ContentPopUp m_popUp;
