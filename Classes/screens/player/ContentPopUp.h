@@ -12,8 +12,9 @@ class Ref;
 class CustomPopUpBox;
 
 // The message box of a full player content view. The views sit in clipped scroll views and
-// switchers, so the box goes onto the layer that holds the view in its scene (the full player
-// screen), where its button is always reachable; a view outside a scene takes it itself.
+// switchers, so the box goes onto the screen that holds them (the full player), where its button
+// is always reachable: the child of the view's scene that holds the view, or, while another view
+// is shown, the screen holding the shared loading overlay; failing both, the view itself.
 class ContentPopUp {
 public:
     static constexpr int kZOrder = 150;
@@ -29,7 +30,7 @@ public:
     // The box shown last, or null once it has gone.
     CustomPopUpBox* box() const { return m_box.get(); }
 
-    // Where a view's box goes: the child of the view's scene that holds the view, or the view.
+    // Where a view's box goes (see above).
     static engine::Node* hostOf(engine::Node* view);
 
 private:

@@ -6,6 +6,7 @@
 
 #include "engine/scene/LayerColor.h"
 #include "framework/ApiBaseTaskHelper.h"
+#include "screens/common/RequestGate.h"
 #include "screens/player/ContentPopUp.h"
 
 namespace engine {
@@ -42,12 +43,21 @@ public:
     engine::Label* albumHeading() const { return m_albumHeading; }
     engine::Label* albumDescription() const { return m_albumDescription; }
     CustomPopUpBox* popUpBox() const { return m_popUp.box(); }
+    bool isWaiting() const { return m_singerRequest.isWaiting() || m_albumRequest.isWaiting(); }
 
 private:
+    // Heights and places of the four labels, from the top of the page down.
+    void layOut();
+
     // The page owns the labels (its children).
     engine::Label* m_singerHeading = nullptr;
     engine::Label* m_singerDescription = nullptr;
     engine::Label* m_albumHeading = nullptr;
     engine::Label* m_albumDescription = nullptr;
+    // The album answer of the load on its way was dropped: its singer answer drops too, in
+    // whichever order the two arrive.
+    bool m_loadDropped = false;
+    RequestGate m_singerRequest;
+    RequestGate m_albumRequest;
     ContentPopUp m_popUp;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/scene/LayerColor.h"
 #include "framework/ApiBaseTaskHelper.h"
+#include "screens/common/RequestGate.h"
 #include "screens/player/ContentPopUp.h"
 
 namespace engine {
@@ -52,8 +53,10 @@ public:
     bool isTimed() const { return m_timed; }
     int currentLine() const { return m_currentLine; }  // -1 before the first timed line
     CustomPopUpBox* popUpBox() const { return m_popUp.box(); }
+    bool isWaiting() const { return m_request.isWaiting(); }
 
 private:
+    void clearPage();  // the lines, the earlier message box and the following of the position
     void showLines();
     void showNoLyrics();
     void followPosition(float);
@@ -64,5 +67,6 @@ private:
     std::vector<engine::Label*> m_lineLabels;  // children of the page, which owns them
     bool m_timed = false;
     int m_currentLine = -1;
+    RequestGate m_request;
     ContentPopUp m_popUp;
 };

@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/TableView.h"
 #include "framework/ApiBaseTaskHelper.h"
+#include "screens/common/RequestGate.h"
 #include "screens/player/ContentPopUp.h"
 #include "session/CatalogueRecords.h"
 
@@ -31,6 +32,7 @@ public:
     static SingerMVs* create();
     bool init() override;
     const char* typeName() const override { return "SingerMVs"; }
+    void onEnter() override;
 
     // Asks the service for that singer's music videos; without a singer the grid empties.
     void loadData(const std::string& singerId);
@@ -51,8 +53,12 @@ public:
     engine::Label* emptyLabel() const { return m_emptyLabel; }
     uint8_t opacityValue() const { return m_opacityValue; }
     CustomPopUpBox* popUpBox() const { return m_popUp.box(); }
+    bool isWaiting() const { return m_request.isWaiting(); }
 
 private:
+    void showVideos();  // the grid reloaded and shown from its top
+
+    RequestGate m_request;
     std::vector<VideoData> m_videos;
     engine::RefPtr<MultiColumnTableView> m_grid;  // also a child of this view
     engine::Label* m_emptyLabel = nullptr;        // a child of this view
