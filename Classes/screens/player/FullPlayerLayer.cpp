@@ -53,7 +53,8 @@ const engine::Point kControlMenuPosition(60, 85);
 const engine::Size kCdArtSize(111, 111);
 constexpr const char* kCdPlaceholder = "cd-pic09.png";
 
-const engine::Point kContentPosition(50, 197);
+// The 500-high views fit between the large player's bands (190 and 680) with 6 units under each.
+const engine::Point kContentPosition(50, 184);
 const engine::Size kPageViewSize(390, 500);
 constexpr int kContentZOrder = 1;
 constexpr int kPlayerZOrder = 2;  // its bands cover the song list's ends

@@ -141,6 +141,9 @@ TEST_F(FullPlayerTest, TheSwitcherSlidesTheListAwayAndRefusesASecondPressDuringT
     EXPECT_FLOAT_EQ(screen->songListLayer()->getPositionX(), listX + 400);
     EXPECT_FLOAT_EQ(screen->albumBackground()->getPositionX(), albumX + 115);
     EXPECT_FALSE(screen->touchCover()->getSwallow());
+    // The uncovered lyrics load behind the loading overlay.
+    ASSERT_TRUE(stepUntil([&] { return !screen->loadingOverlay()->isVisible(); }));
+    EXPECT_TRUE(FullPlayerShared::m_bLoadData[FullPlayerShared::kLyrics]);
 
     tapNode(screen->switcherButton());
     finishSlide();
