@@ -44,6 +44,7 @@ void FullPlayerFixture::SetUp() {
                 desktop::TextShortener::shorten(args[0].asString(), static_cast<float>(args[1].asInt()),
                                                 static_cast<float>(args[2].asInt()), args[3].asBool()));
         });
+    session().m_bIsLogin = true;  // as after the opening scene: the player keeps playing when it moves
     mainContent = addMainContent(engine::Layer::create(), 0, kMainContentCount);
     mainScene = engine::create<MainSceneStandIn>(&MainSceneStandIn::init);
     scene()->addChild(mainScene.get(), 5);
