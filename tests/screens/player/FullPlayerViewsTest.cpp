@@ -179,26 +179,25 @@ TEST_P(FullPlayerViewFailureTest, ShowsTheConnectionMessageOverThePlayerAndTheSo
     ASSERT_NE(screen, nullptr);
     setServiceFault("status", std::string(failure.operation) + ":500");
     chooseView(failure.view);
-    CustomPopUpBox* box = nullptr;
+    engine::RefPtr<CustomPopUpBox> box;
     ASSERT_TRUE(stepUntil([&] {
         for (engine::Node* child : screen->getChildren()) {
             if (auto* shown = dynamic_cast<CustomPopUpBox*>(child);
                 shown && shown->isVisible() && shown != screen->signInPrompt()) {
-                box = shown;
+                box = engine::RefPtr<CustomPopUpBox>(shown);
             }
         }
         return box != nullptr;
     }));
-    EXPECT_NE(shownText(box).find(kConnectionFailedText), std::string::npos) << shownText(box);
+    EXPECT_NE(shownText(box.get()).find(kConnectionFailedText), std::string::npos) << shownText(box.get());
     EXPECT_FALSE(screen->loadingOverlay()->isVisible());
     EXPECT_FALSE(FullPlayerShared::m_bLoadData[failure.view]);
     EXPECT_EQ(player->getState(), PlayerUIInfo::kPlaying);
     EXPECT_EQ(session().getNowPlayingSongID(), 0);
 
-    // Its button is reachable: the box goes and the screen answers touches again.
-    engine::Node* ok = box->getButtonMenu()->getChildren().at(0);
-    tapNode(ok);
-    EXPECT_FALSE(box->isVisible());
+    // Its button is reachable: the box goes (hidden or taken away) and the screen answers again.
+    tapNode(box->getButtonMenu()->getChildren().at(0));
+    EXPECT_TRUE(!box->isVisible() || box->getParent() == nullptr);
     tapNode(screen->switcherButton());
     EXPECT_EQ(screen->presentation(), FullPlayerLayer::Presentation::SongList);
 }
