@@ -69,6 +69,14 @@ protected:
         return static_cast<SingerMVs*>(fullPlayer()->contentView(FullPlayerShared::kVideos));
     }
 
+    // The introduction holds the singer's and the album's descriptions (two answers, in any order).
+    bool introductionShows(const service::AlbumRecord& album) {
+        const auto holds = [](engine::Label* label, const std::string& text) {
+            return label && label->getString().find(text.substr(0, 12)) != std::string::npos;
+        };
+        return holds(introduction()->singerDescription(), album.singer.description) &&
+               holds(introduction()->albumDescription(), album.description);
+    }
     // The texts of the view's shown labels joined, one per line.
     static std::string shownText(engine::Node* view) {
         std::string text;
@@ -96,10 +104,7 @@ TEST_F(FullPlayerViewsTest, EveryViewShowsTheCurrentSongsDataFromTheService) {
     }
 
     showView(FullPlayerShared::kIntroduction);
-    EXPECT_NE(introduction()->singerDescription()->getString().find(album.singer.description.substr(0, 12)),
-              std::string::npos);
-    EXPECT_NE(introduction()->albumDescription()->getString().find(album.description.substr(0, 12)),
-              std::string::npos);
+    EXPECT_TRUE(stepUntil([&] { return introductionShows(album); }));
 
     showView(FullPlayerShared::kAlbums);
     const std::vector<service::AlbumRecord> singerAlbums = catalogue().albumsOfSinger(album.singer.id, 100);
@@ -137,8 +142,7 @@ TEST_F(FullPlayerViewsTest, ANewSongReloadsTheViewOnShow) {
     runFrames(1);
     EXPECT_FALSE(FullPlayerShared::m_bLoadData[FullPlayerShared::kIntroduction]);
     ASSERT_TRUE(stepUntil([&] { return FullPlayerShared::m_bLoadData[FullPlayerShared::kIntroduction]; }));
-    EXPECT_NE(introduction()->albumDescription()->getString().find(album.description.substr(0, 12)),
-              std::string::npos);
+    EXPECT_TRUE(stepUntil([&] { return introductionShows(album); }));
     EXPECT_FALSE(FullPlayerShared::m_bLoadData[FullPlayerShared::kAlbums]) << "loads when it is chosen";
     EXPECT_EQ(markedRow(), 0);
 }
