@@ -16,6 +16,7 @@
 #include "framework/widgets/LayerLoading.h"
 #include "screens/account/Setting.h"
 #include "screens/common/PlayActions.h"
+#include "screens/library/AddResultMessageLayer.h"
 #include "screens/library/AddToSongListScene.h"
 #include "screens/main/FunctionMenu.h"
 #include "screens/player/BlockTouchLayer.h"
@@ -400,6 +401,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddCase{"RowWithAlbum", true, true}, AddCase{"RowWithoutAlbum", false, true},
                       AddCase{"PlayerWithAlbum", true, false}, AddCase{"PlayerWithoutAlbum", false, false}),
     [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FullPlayerTest, BackFromTheAddToPlaylistSceneTheResultFadesOverTheWholeScreen) {
+    signInAsDemoUser();
+    FullPlayerLayer* screen = openFullPlayer();
+    ASSERT_NE(screen, nullptr);
+    tapNode(rowButton(0, 0));
+    changeScene();
+    ASSERT_EQ(fullPlayer(), nullptr) << "the add-to-playlist scene covers the full player";
+    // The scene pops itself with its result, as after adding the song.
+    session().setAddSongList(true);
+    session().setAddMessage(songs[0].songName + " added");
+    director()->popScene();
+    changeScene();
+
+    ASSERT_EQ(fullPlayer(), screen);
+    EXPECT_FALSE(session().getAddSongList());
+    EXPECT_GT(screen->addResultMessage()->getOpacity(), 0);
+    EXPECT_EQ(screen->addResultMessage()->getMessageLabel()->getString(), songs[0].songName + " added");
+    EXPECT_EQ(player->getParent(), screen) << "covering the screen kept its children";
+    for (int i = 0; i < 120; ++i) {
+        runFrames(1);
+    }
+    EXPECT_EQ(screen->addResultMessage()->getOpacity(), 0);
+}
 
 // The touch cover claims a touch only while it swallows and only on its rectangle.
 struct CoverCase {
