@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "CatalogueService.h"
 #include "FullPlayerFixture.h"
+#include "ServiceData.h"
 #include "engine/ui/Label.h"
+#include "screens/common/PlayActions.h"
 #include "screens/tiles/DownloadPic.h"
 #include "support/Screenshots.h"
 
@@ -31,6 +34,13 @@ TEST_F(FullPlayerScreenshotTest, TheSongListAndEveryViewRender) {
     std::vector<NowPlayingListData> songs = albumSongs(0);
     ASSERT_FALSE(songs.empty());
     playSongs(songs);
+    // The first song with lyrics plays, so that the lyrics page shows them.
+    for (size_t i = 0; i < songs.size(); ++i) {
+        if (catalogueService().data().catalogue().lyrics(songs[i].songCode)) {
+            ASSERT_TRUE(PlayActions::playNowPlayingEntry(i));
+            break;
+        }
+    }
     player->mediaPlayerPreparedDone(PlayerUIInfo::kPlaying, 215);
     tick(2);
     FullPlayerLayer* screen = openFullPlayer();
