@@ -127,6 +127,8 @@ void AlbumSongList::loadData(const std::string& albumId) {
 }
 
 void AlbumSongList::clearData() {
+    // An answer still on its way belongs to the album shown before and is dropped.
+    m_request.abandon();
     m_songs.clear();
     // The rows go at once: a row left standing would name a song the list no longer has.
     m_table->reloadData();

@@ -39,7 +39,7 @@ public:
 
     // Asks the service for the songs of the album; the list empties at once.
     void loadData(const std::string& albumId);
-    // Empties the songs and reloads the table.
+    // Empties the songs and reloads the table; an answer still on its way is dropped.
     void clearData();
     // Called after the list put songs into the now-playing list and started one (the full player
     // reloads its song table).

@@ -269,6 +269,23 @@ TEST_F(AlbumsLayerTest, AnAlbumAfterASingerWithoutAlbumsEmptiesTheOldSongs) {
     EXPECT_EQ(songList()->songTable()->cellAtIndex(0), nullptr);
 }
 
+TEST_F(AlbumsLayerTest, SongsOfTheOldSingerArrivingAfterAnEmptyAnswerStayAway) {
+    const std::string withoutAlbums = singerWithoutAlbums();
+    loadSinger(withoutAlbums);  // its answer now comes from the response cache, at once
+    loadSinger(singerWithAlbums(2));
+    setServiceFault("latency", "300");
+    tapNode(tile(1));  // the second album's songs are on their way
+    ASSERT_TRUE(songList()->isWaiting());
+    m_view->loadData(withoutAlbums);
+    ASSERT_TRUE(stepUntil([&] { return m_view->albums().empty() && !m_view->isWaiting(); }));
+    ASSERT_TRUE(stepUntil([&] { return transfersDone(); }));
+    runFrames(2);
+    EXPECT_TRUE(songList()->songs().empty()) << "the old singer's songs came back under the empty label";
+    EXPECT_EQ(songList()->songTable()->cellAtIndex(0), nullptr);
+    EXPECT_TRUE(m_view->emptyLabel()->isVisible());
+    EXPECT_FALSE(m_overlay->isVisible());
+}
+
 TEST_F(AlbumsLayerTest, DimmingTheViewDimsEveryTileTheMarkerAndTheRows) {
     loadSinger(singerWithAlbums(2));
     m_view->setOpacity(30);
