@@ -176,6 +176,60 @@ TEST_F(AlbumsLayerTest, ASignedInUserCollectsTheAlbumOrAddsOneSong) {
     EXPECT_TRUE(startedStreams().empty());
 }
 
+TEST_F(AlbumsLayerTest, CollectingHandsOverEveryProductCodeAndASongWithoutAlbumOffersItsName) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> songs;  // product code, album name
+        std::string products;
+        std::string rowInitialName;  // for row 0's add button
+    };
+    const Case cases[] = {
+        {"three songs",
+         {{"P1", "Album"}, {"P2", "Album"}, {"P3", "Album"}},
+         "P1&products=P2&products=P3",
+         "Album"},
+        {"one song", {{"P1", "Album"}}, "P1", "Album"},
+        {"a song without album name", {{"P1", ""}, {"P2", ""}}, "P1&products=P2", "Song P1"},
+    };
+    signInAsDemoUser();
+    loadSinger(singerWithAlbums(2));
+    const std::string albumId = m_view->albums().front().albumId;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // The list's own request is open; this answer stands in for the service's, which is then
+        // dropped as superseded.
+        songList()->loadData(albumId);
+        Json::Value answer;
+        for (const auto& [code, album] : test.songs) {
+            Json::Value song;
+            song["ProductCode"] = code;
+            song["AlbumName"] = album;
+            song["SongName"] = "Song " + code;
+            song["AlbumId"] = albumId;
+            answer["getAlbumSong"].append(song);
+        }
+        songList()->onGetAlbumSongDone(API_STATE_SUCCESS, answer, "");
+        ASSERT_TRUE(stepUntil([&] { return transfersDone(); }));
+        runFrames(1);
+        ASSERT_EQ(songList()->songs().size(), test.songs.size());
+
+        tapNode(songList()->collectAllButton());
+        runFrames(2);
+        ASSERT_TRUE(addSceneIsOpen());
+        EXPECT_EQ(session().getAddProductCode(), test.products);
+        director()->popScene();
+        runFrames(2);
+
+        tapNode(rowButton(0, 0));
+        runFrames(2);
+        ASSERT_TRUE(addSceneIsOpen());
+        EXPECT_EQ(session().getInitPlayListName(), test.rowInitialName);
+        EXPECT_EQ(session().getAddProductCode(), "P1");
+        director()->popScene();
+        runFrames(2);
+    }
+}
+
 TEST_F(AlbumsLayerTest, AGuestGetsTheFullPlayersSignInBoxInsteadOfThePlaylists) {
     ASSERT_TRUE(session().getAnonymous());
     loadSinger(singerWithAlbums(2));
