@@ -80,6 +80,8 @@ protected:
     }
 
     void TearDown() override {
+        FHttpClient::getInstance()->setTimeoutForRead(
+            60);  // the client's own, for failure tests that lower it
         session().clearDownloadQueue();
         FullPlayerShared::loadingOverlay = engine::WeakRef<LayerLoading>();
         FullPlayerShared::reset();

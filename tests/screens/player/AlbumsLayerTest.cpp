@@ -372,14 +372,15 @@ TEST_F(AlbumsLayerTest, EveryAlbumFailureShowsTheConnectionMessageOnThePlayerAnd
         {"latency", "2500"},  // past the client's one-second time-out
     };
     const std::string singer = singerWithAlbums(2);
-    FHttpClient::getInstance()->setTimeoutForRead(1);
     for (const FailureCase& failure : cases) {
         SCOPED_TRACE(std::string(failure.name) + " " + failure.value);
+        FHttpClient::getInstance()->setTimeoutForRead(60);
         loadSinger(singer);  // songs on the list from an earlier load
         ASSERT_FALSE(songList()->songs().empty());
         FullPlayerShared::m_bLoadData[FullPlayerShared::kAlbums] = false;
         TaskDataCache::ClearCache();
         setServiceFault(failure.name, failure.value);
+        FHttpClient::getInstance()->setTimeoutForRead(1);  // the latency case times out
         m_view->loadData(singer);
         ASSERT_TRUE(stepUntil([&] { return !viewIsWaiting(); }));
         runFrames(1);
@@ -413,11 +414,11 @@ TEST_F(AlbumsLayerTest, EverySongFailureShowsTheConnectionMessageOnThePlayerAndT
     loadSinger(singerWithAlbums(2));
     const std::vector<std::string> albums = shownAlbumIds();
     ASSERT_GE(albums.size(), 2u);
-    FHttpClient::getInstance()->setTimeoutForRead(1);
     for (const FailureCase& failure : cases) {
         SCOPED_TRACE(std::string(failure.name) + " " + failure.value);
         TaskDataCache::ClearCache();
         setServiceFault(failure.name, failure.value);
+        FHttpClient::getInstance()->setTimeoutForRead(1);  // the latency case times out
         tapNode(tile(1));
         ASSERT_TRUE(stepUntil([&] { return !viewIsWaiting(); }));
         runFrames(1);
@@ -434,9 +435,7 @@ TEST_F(AlbumsLayerTest, EverySongFailureShowsTheConnectionMessageOnThePlayerAndT
         ASSERT_TRUE(stepUntil([&] { return !viewIsWaiting(); }));
         EXPECT_EQ(shownSongCodes(), serviceSongCodes(albums[1]));
         EXPECT_EQ(m_player->messageBox(), nullptr);
-        FHttpClient::getInstance()->setTimeoutForRead(1);
     }
-    FHttpClient::getInstance()->setTimeoutForRead(60);
 }
 
 TEST_F(AlbumsLayerTest, OnlyTheLatestAlbumsSongsReachTheList) {
