@@ -117,14 +117,16 @@ TEST_F(LabelTest, LayoutIsCachedAcrossFrames) {
     EXPECT_EQ(label->rasterCount(), 2u);
 
     label->setString("排行");
-    EXPECT_EQ(label->layoutCount(), layouts + 1);
     label->setFontSize(20);
-    EXPECT_EQ(label->layoutCount(), layouts + 2);
+    EXPECT_EQ(label->layoutCount(), layouts) << "changes are measured, and laid out when drawn";
+    EXPECT_EQ(label->getContentSize(), engine::TextMeasure::sizeOf("排行", label->getFontName(), 20));
+    render(m_root);
+    EXPECT_EQ(label->layoutCount(), layouts + 1);
     label->setScale(2);
     render(m_root);
     render(m_root);
     EXPECT_EQ(label->rasterCount(), 3u) << "a new drawing scale is rasterised once";
-    EXPECT_EQ(label->layoutCount(), layouts + 2);
+    EXPECT_EQ(label->layoutCount(), layouts + 1);
 }
 
 TEST_F(LabelTest, ALabelWithABoxIsLaidOutOnlyWhenDrawn) {
