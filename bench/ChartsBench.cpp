@@ -73,16 +73,7 @@ BENCHMARK(BM_PlainDrawables)->Unit(benchmark::kMicrosecond);
 // Building the screen: reading and building the layout, the chart page and the table.
 void BM_BuildScreen(benchmark::State& state) {
     benchsupport::ListStage stage("charts-bench");
-    for (auto _ : state) {
-        engine::RefPtr<BillBoardLayer> charts(engine::create<BillBoardLayer>(&BillBoardLayer::init));
-        if (!charts) {
-            state.SkipWithError("the screen does not build");
-            break;
-        }
-        benchmark::DoNotOptimize(charts.get());
-        charts = nullptr;
-        engine::AutoreleasePool::current().drain();  // the frame's end, as the director's step does
-    }
+    benchsupport::buildScreens<BillBoardLayer>(state);
 }
 BENCHMARK(BM_BuildScreen)->Unit(benchmark::kMicrosecond);
 

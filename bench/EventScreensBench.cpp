@@ -11,7 +11,6 @@
 #include "bench/support/ListScreenBench.h"
 #include "bench/support/RatioReporter.h"
 #include "bench/support/ScreenBench.h"
-#include "engine/base/Ref.h"
 #include "engine/scene/Director.h"
 #include "screens/browse/ActivityLayer.h"
 #include "screens/browse/RecommendLayer.h"
@@ -111,16 +110,7 @@ BENCHMARK(BM_RecommendPlainDrawables)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildEventsScreen(benchmark::State& state) {
     benchsupport::ListStage stage("events-bench");
-    for (auto _ : state) {
-        engine::RefPtr<ActivityLayer> events(engine::create<ActivityLayer>(&ActivityLayer::init));
-        if (!events) {
-            state.SkipWithError("the screen does not build");
-            break;
-        }
-        benchmark::DoNotOptimize(events.get());
-        events = nullptr;
-        engine::AutoreleasePool::current().drain();  // the frame's end, as the director's step does
-    }
+    benchsupport::buildScreens<ActivityLayer>(state);
 }
 BENCHMARK(BM_BuildEventsScreen)->Unit(benchmark::kMicrosecond);
 
