@@ -18,7 +18,9 @@
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FHttpClient.h"
 #include "framework/TaskDataCache.h"
+#include "screens/library/SearchAlbumShowContent.h"
 #include "screens/library/SearchLayer.h"
+#include "screens/library/SearchSingerAlbum.h"
 #include "screens/tiles/DownloadPic.h"
 #include "support/ScreenFixture.h"
 
@@ -94,7 +96,17 @@ protected:
         session().setMinPlayerLoadingMask(engine::WeakRef<engine::Node>(m_mask.get()));
         m_screen = engine::RefPtr<SearchLayer>(engine::create<SearchLayer>(&SearchLayer::init));
         ASSERT_TRUE(m_screen) << ::testing::PrintToString(m_log);
-        m_content = addMainContent(m_screen.get(), CONTENT_SEARCH, CONTENT_LAYER_COUNT);
+        m_albumPage = engine::RefPtr<SearchAlbumShowContent>(
+            engine::create<SearchAlbumShowContent>(&SearchAlbumShowContent::init));
+        m_singerPage = engine::RefPtr<SearchSingerAlbum>(
+            engine::create<SearchSingerAlbum>(&SearchSingerAlbum::initWithSearch, m_screen.get()));
+        ASSERT_TRUE(m_albumPage && m_singerPage) << ::testing::PrintToString(m_log);
+        // Contents 0 to 6, then the two drill-down pages, as the main scene builds them.
+        m_content = addMainContent(m_screen.get(), CONTENT_SEARCH, CONTENT_SEARCH_ALBUM_SHOW);
+        m_content->addLayer(m_albumPage.get());
+        m_content->addLayer(m_singerPage.get());
+        session().setSearchResultLayer(m_albumPage.get());
+        session().setSearchSingerAlbumLayer(m_singerPage.get());
         scene()->addChild(m_mask.get(), 100);
         session().pushStateStack(CONTENT_NEW_ALBUM);
         runFrames(1);
@@ -104,6 +116,8 @@ protected:
         session().clearDownloadQueue();
         m_searches.clear();
         m_content = nullptr;
+        m_albumPage = nullptr;
+        m_singerPage = nullptr;
         m_screen = nullptr;
         ScreenFixture::TearDown();
         DownloadPic::m_iNowDownloadPicCount = 0;
@@ -232,6 +246,8 @@ protected:
     }
 
     engine::RefPtr<SearchLayer> m_screen;
+    engine::RefPtr<SearchAlbumShowContent> m_albumPage;
+    engine::RefPtr<SearchSingerAlbum> m_singerPage;
     engine::RefPtr<engine::LayerMultiplex> m_content;
     engine::RefPtr<engine::LayerColor> m_mask;
     std::vector<engine::RefPtr<MultiSearch>> m_searches;
