@@ -22,7 +22,8 @@ constexpr float kPlayGap = 28;
 constexpr int kFontSize = 28;
 constexpr int kMenuPriority = -2;
 
-engine::MenuItem* rowButton(const char* picture, unsigned index, const engine::Handler<engine::Ref*>& onPress) {
+engine::MenuItem* rowButton(const char* picture, unsigned index,
+                            const engine::Handler<engine::Ref*>& onPress) {
     engine::Sprite* normal = engine::Sprite::create(picture);
     engine::Sprite* pressed = engine::Sprite::create(picture);
     if (!normal || !pressed) {
@@ -44,7 +45,8 @@ CustomPopUpBox* signInBox() {
 }  // namespace
 
 void fillRow(engine::Node* row, unsigned index, const AlbumSongData& song, float nameWidth, float rowWidth,
-             float bottom, const engine::Handler<engine::Ref*>& onAdd, const engine::Handler<engine::Ref*>& onPlay) {
+             float bottom, const engine::Handler<engine::Ref*>& onAdd,
+             const engine::Handler<engine::Ref*>& onPlay) {
     const float middle = bottom + kRowHeight / 2;
     engine::MenuItem* add = rowButton("btn-add01.png", index, onAdd);
     engine::MenuItem* play = rowButton("btn-play.png", index, onPlay);

@@ -18,7 +18,8 @@ constexpr float kRowHeight = 60;
 // `nameWidth` design units), the play button after the name, a divider `rowWidth` long at
 // `bottom`. Both buttons carry the index as their tag and sit in one menu of touch priority -2.
 void fillRow(engine::Node* row, unsigned index, const AlbumSongData& song, float nameWidth, float rowWidth,
-             float bottom, const engine::Handler<engine::Ref*>& onAdd, const engine::Handler<engine::Ref*>& onPlay);
+             float bottom, const engine::Handler<engine::Ref*>& onAdd,
+             const engine::Handler<engine::Ref*>& onPlay);
 
 // The row a row button stands for, or -1 when `sender` is not a button of a row of `songs`.
 int rowOf(engine::Ref* sender, const std::vector<AlbumSongData>& songs);

@@ -4,6 +4,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/TableViewCell.h"
+#include "framework/FUtils.h"
 #include "screens/library/AlbumSongRows.h"
 #include "screens/library/SearchLayer.h"
 #include "screens/tiles/AlbumButton.h"
@@ -24,11 +25,22 @@ constexpr float kNameWidth = 220;
 constexpr float kTitleWidth = 333;
 constexpr int kAlbumNameSize = 28;
 constexpr int kSingerNameSize = 35;
+constexpr int kCaptionSize = 30;
 
 void scaleNode(engine::Node* node) {
     const engine::Point adjust = TileStyle::adjust();
     node->setScaleX(adjust.x);
     node->setScaleY(adjust.y);
+}
+
+// The button's words, centred on it.
+void caption(engine::MenuItem* button, const char* wordsBig5) {
+    engine::Label* words =
+        engine::Label::create(FUtils::String::AnsiToUtf8(wordsBig5), TileStyle::kFont, kCaptionSize);
+    words->setColor(TileStyle::kText);
+    const engine::Size size = button->getContentSize();
+    words->setPosition(size.width / 2, size.height / 2);
+    button->addChild(words);
 }
 
 bool isAddress(const std::string& imageKey) {
@@ -41,17 +53,24 @@ bool SearchAlbumShowContent::init() {
     if (!engine::Layer::init() || !buildLayout("SearchLayerResult.xml")) {
         return false;
     }
-    const bool found = REQUIRE_NODE(m_albumName, "theAlbumName") & REQUIRE_NODE(m_singerName, "theSingerName") &
-                       REQUIRE_NODE(m_goBack, "goback") & REQUIRE_NODE(m_collectAll, "collectAll") &
-                       REQUIRE_NODE(m_playAll, "playAll") & REQUIRE_NODE(m_cdFrame, "cdFrame");
+    const bool found = REQUIRE_NODE(m_albumName, "theAlbumName") &
+                       REQUIRE_NODE(m_singerName, "theSingerName") & REQUIRE_NODE(m_goBack, "goback") &
+                       REQUIRE_NODE(m_collectAll, "collectAll") & REQUIRE_NODE(m_playAll, "playAll") &
+                       REQUIRE_NODE(m_cdFrame, "cdFrame");
     if (!found) {
         return false;
     }
-    for (engine::Node* node : {static_cast<engine::Node*>(m_albumName), static_cast<engine::Node*>(m_singerName),
-                               static_cast<engine::Node*>(m_goBack), static_cast<engine::Node*>(m_collectAll),
-                               static_cast<engine::Node*>(m_playAll)}) {
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(m_albumName), static_cast<engine::Node*>(m_singerName),
+          static_cast<engine::Node*>(m_goBack), static_cast<engine::Node*>(m_collectAll),
+          static_cast<engine::Node*>(m_playAll)}) {
         scaleNode(node);
     }
+    caption(m_playAll, Texts::kPlayAll);
+    caption(m_collectAll, Texts::kCollectAll);
+    // The back button stands in the title bar, outside the content band: it answers every press,
+    // like the search screen's.
+    m_goBack->setHandler(engine::Handler<engine::Ref*>(this, &SearchAlbumShowContent::goBackCallback));
     const engine::Point adjust = TileStyle::adjust();
     const engine::Size frame = m_cdFrame->getContentSize();
     m_cdFrame->setAnchorPoint(engine::Point(0, 1));
@@ -83,9 +102,9 @@ void SearchAlbumShowContent::loadData(const std::string& imageKey, const std::st
     removeChildByTag(kTileTag, true);
     // An album code finds the cover through the catalogue; an address is the cover's file itself.
     const int kind = isAddress(imageKey) ? DownloadPic::kImage : DownloadPic::kImageNoHolder;
-    AlbumButton* tile = engine::create<AlbumButton>(&AlbumButton::initWithAlbum, kind, imageKey, true, 1,
-                                                    AlbumButton::PressHandler(), AlbumButton::PressHandler(),
-                                                    albumName, singerName, false, std::string(), std::string());
+    AlbumButton* tile = engine::create<AlbumButton>(
+        &AlbumButton::initWithAlbum, kind, imageKey, true, 1, AlbumButton::PressHandler(),
+        AlbumButton::PressHandler(), albumName, singerName, false, std::string(), std::string());
     if (tile) {
         tile->ignoreAnchorPointForPosition(false);
         tile->setAnchorPoint(engine::Point(0, 1));
@@ -115,16 +134,14 @@ void SearchAlbumShowContent::OnClick(engine::Ref* sender) {
     if (!sender || !acceptsPress()) {
         return;
     }
-    if (sender == m_goBack) {
-        goBack();
-    } else if (sender == m_playAll) {
+    if (sender == m_playAll) {
         AlbumSongRows::playFrom(m_songs, 0);
     } else if (sender == m_collectAll) {
         AlbumSongRows::addAll(m_songs, Texts::kAddAlbumTitle);
     }
 }
 
-void SearchAlbumShowContent::goBack() {
+void SearchAlbumShowContent::goBackCallback(engine::Ref*) {
     DataManager* session = DataManager::GetSingleton();
     // Like the main back key: the content below on the stack is shown and becomes the one shown.
     session->showMainContent(ContentLayerFromIndex(session->popStateStack()));
@@ -162,9 +179,10 @@ engine::TableViewCell* SearchAlbumShowContent::tableCellAtIndex(engine::TableVie
     }
     cell->setContentSize(kRowSize);
     if (idx < m_songs.size()) {
-        AlbumSongRows::fillRow(cell, idx, m_songs[idx], kNameWidth, kRowSize.width, 0,
-                               engine::Handler<engine::Ref*>(this, &SearchAlbumShowContent::addSongCallback),
-                               engine::Handler<engine::Ref*>(this, &SearchAlbumShowContent::playSongCallback));
+        AlbumSongRows::fillRow(
+            cell, idx, m_songs[idx], kNameWidth, kRowSize.width, 0,
+            engine::Handler<engine::Ref*>(this, &SearchAlbumShowContent::addSongCallback),
+            engine::Handler<engine::Ref*>(this, &SearchAlbumShowContent::playSongCallback));
     }
     return cell;
 }

@@ -28,12 +28,13 @@ public:
     bool init() override;
     const char* typeName() const override { return "SearchAlbumShowContent"; }
     void onExit() override;
-    void OnClick(engine::Ref* sender) override;  // "goback", "playAll", "collectAll"
+    void OnClick(engine::Ref* sender) override;  // "playAll", "collectAll"
 
     // Shows the session's search-album songs under the album's tile. `imageKey` is the album
     // code, or the address of the cover ("http://..."), which is then downloaded from there.
     void loadData(const std::string& imageKey, const std::string& albumName, const std::string& singerName);
 
+    void goBackCallback(engine::Ref* sender);  // "goback": the content below on the stack
     void addSongCallback(engine::Ref* sender);
     void playSongCallback(engine::Ref* sender);
 
@@ -53,8 +54,6 @@ public:
     engine::MenuItem* collectAllButton() const { return m_collectAll; }
 
 private:
-    void goBack();
-
     // Layout nodes (the tree owns them).
     engine::Label* m_albumName = nullptr;
     engine::Label* m_singerName = nullptr;

@@ -353,8 +353,8 @@ engine::Node* SearchSection::makeTile(unsigned idx) {
         tile = engine::create<AlbumButton>(
             // The tile finds the cover by the album's code: the first results name a picture
             // address in the image field, the further pages the code itself.
-            &AlbumButton::initWithAlbum, static_cast<int>(DownloadPic::kImageNoHolder), album.albumCode, false,
-            shadowClass, AlbumButton::PressHandler(m_owner, &SearchLayer::albumTileCallback),
+            &AlbumButton::initWithAlbum, static_cast<int>(DownloadPic::kImageNoHolder), album.albumCode,
+            false, shadowClass, AlbumButton::PressHandler(m_owner, &SearchLayer::albumTileCallback),
             AlbumButton::PressHandler(), album.albumName, album.singerName, false, std::string(),
             std::string());
     }
@@ -847,9 +847,9 @@ void SearchLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Va
     DataManager* session = DataManager::GetSingleton();
     SearchAlbumShowContent* page = session->getSearchResultLayer();
     // The failure is told on the album page, which opens (empty) in any case.
-    m_albumSongs.setFailureHandler(page ? RequestGate::FailureHandler(static_cast<ScreenLayer*>(page),
-                                                                      &ScreenLayer::showMessage)
-                                        : RequestGate::FailureHandler());
+    m_albumSongs.setFailureHandler(
+        page ? RequestGate::FailureHandler(static_cast<ScreenLayer*>(page), &ScreenLayer::showMessage)
+             : RequestGate::FailureHandler());
     if (m_albumSongs.close(outcome)) {
         for (const Json::Value& item : objectsOf(json, "getAlbumSong")) {
             AlbumSongData song = AnswerFields::albumSongOf(item);
@@ -869,9 +869,9 @@ void SearchLayer::onGetSingerAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::
                                        const std::string&) {
     DataManager* session = DataManager::GetSingleton();
     SearchSingerAlbum* page = session->getSearchSingerAlbumLayer();
-    m_singerAlbums.setFailureHandler(page ? RequestGate::FailureHandler(static_cast<ScreenLayer*>(page),
-                                                                        &ScreenLayer::showMessage)
-                                          : RequestGate::FailureHandler());
+    m_singerAlbums.setFailureHandler(
+        page ? RequestGate::FailureHandler(static_cast<ScreenLayer*>(page), &ScreenLayer::showMessage)
+             : RequestGate::FailureHandler());
     // Whatever the answer, the previous singer's albums are not shown as this singer's.
     session->clearSearchSingerAlbumList();
     session->setSearchSingerAlbumTotalCount(0);

@@ -110,20 +110,23 @@ bool SearchSingerAlbum::initWithSearch(SearchLayer* search) {
     m_bar->setPosition(kBarPosition);
     addChild(m_bar.get());
 
-    m_playAll = captionButton(Texts::kPlayAll, engine::Handler<engine::Ref*>(this, &SearchSingerAlbum::playAllCallback));
-    m_addAll = captionButton(Texts::kCollectAll, engine::Handler<engine::Ref*>(this, &SearchSingerAlbum::addAllCallback));
+    m_playAll = captionButton(Texts::kPlayAll,
+                              engine::Handler<engine::Ref*>(this, &SearchSingerAlbum::playAllCallback));
+    m_addAll = captionButton(Texts::kCollectAll,
+                             engine::Handler<engine::Ref*>(this, &SearchSingerAlbum::addAllCallback));
     engine::Sprite* backNormal = engine::Sprite::create("btn-ago.png");
     engine::Sprite* backPressed = engine::Sprite::create("btn-ago.png");
     if (!m_playAll || !m_addAll || !backNormal || !backPressed) {
         return false;
     }
     backPressed->setOpacity(160);
-    m_back = engine::MenuItemSprite::create(backNormal, backPressed,
-                                            engine::Handler<engine::Ref*>(this, &SearchSingerAlbum::goBackCallback));
+    m_back = engine::MenuItemSprite::create(
+        backNormal, backPressed, engine::Handler<engine::Ref*>(this, &SearchSingerAlbum::goBackCallback));
     scaleNode(m_back);
     m_playAll->setPosition(kPlayAllCentre);
     m_addAll->setPosition(kAddAllCentre);
-    m_back->setPosition(kBackPosition.x + m_back->getContentSize().width * m_back->getScaleX() / 2, kBackPosition.y);
+    m_back->setPosition(kBackPosition.x + m_back->getContentSize().width * m_back->getScaleX() / 2,
+                        kBackPosition.y);
     engine::Menu* buttons = engine::Menu::createWithItems({m_playAll, m_addAll, m_back});
     buttons->setPosition(0, 0);
     addChild(buttons);
@@ -138,7 +141,8 @@ size_t SearchSingerAlbum::albumCount() const {
 }
 
 float SearchSingerAlbum::barYForSelection() const {
-    const float cellY = m_albums->getContentSize().height - kAlbumCellSize.height * static_cast<float>(m_selected + 1);
+    const float cellY =
+        m_albums->getContentSize().height - kAlbumCellSize.height * static_cast<float>(m_selected + 1);
     return cellY + m_albums->getContentOffset().y + kBarToCellMiddle;
 }
 
@@ -231,8 +235,9 @@ void SearchSingerAlbum::showSongs() {
     container->setContentSize(engine::Size(kSongViewSize.width, height));
     for (size_t i = 0; i < m_songs.size(); ++i) {
         const float rowY = height - AlbumSongRows::kRowHeight * static_cast<float>(i + 1);
-        AlbumSongRows::fillRow(container, static_cast<unsigned>(i), m_songs[i], kSongNameWidth, kSongViewSize.width,
-                               rowY, engine::Handler<engine::Ref*>(this, &SearchSingerAlbum::addCallback),
+        AlbumSongRows::fillRow(container, static_cast<unsigned>(i), m_songs[i], kSongNameWidth,
+                               kSongViewSize.width, rowY,
+                               engine::Handler<engine::Ref*>(this, &SearchSingerAlbum::addCallback),
                                engine::Handler<engine::Ref*>(this, &SearchSingerAlbum::playSongCallback));
     }
     m_songView->setContainer(container);
@@ -269,9 +274,10 @@ engine::TableViewCell* SearchSingerAlbum::tableCellAtIndex(engine::TableView* ta
     const AlbumData album = session->getSearchSingerAlbumListByIndex(idx);
     const engine::Point adjust = TileStyle::adjust();
     // The singer's albums carry their code as the image key: the cover is found by the code.
-    DownloadPic* cover = engine::create<DownloadPic>(
-        &DownloadPic::initWithAlbum, std::string(), album.image,
-        engine::Size(kCoverSize.width * adjust.x, kCoverSize.height * adjust.y), std::string(TileStyle::kPlaceholder));
+    DownloadPic* cover =
+        engine::create<DownloadPic>(&DownloadPic::initWithAlbum, std::string(), album.image,
+                                    engine::Size(kCoverSize.width * adjust.x, kCoverSize.height * adjust.y),
+                                    std::string(TileStyle::kPlaceholder));
     if (cover) {
         cover->ignoreAnchorPointForPosition(false);
         cover->setAnchorPoint(engine::Point(0.5f, 0.5f));
@@ -343,9 +349,7 @@ void SearchSingerAlbum::playSongCallback(engine::Ref* sender) {
 }
 
 void SearchSingerAlbum::goBackCallback(engine::Ref* sender) {
-    if (!acceptsPress()) {
-        return;
-    }
+    // In the title bar, outside the content band: it answers every press.
     if (SearchLayer* search = m_search.get()) {
         search->goBackCallback(sender);
     }

@@ -47,7 +47,8 @@ public:
     void addCallback(engine::Ref* sender);
     void playSongCallback(engine::Ref* sender);
     void goBackCallback(engine::Ref* sender);
-    void onGetSingerAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag);
+    void onGetSingerAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                  const std::string& tag);
 
     engine::Size cellSizeForTable(engine::TableView* table) override;
     engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned idx) override;
@@ -70,20 +71,20 @@ public:
 
 private:
     size_t albumCount() const;
-    void showSongs();          // m_songs as rows in a new container, from the top
-    void clearSongs();         // no rows, no songs
+    void showSongs();   // m_songs as rows in a new container, from the top
+    void clearSongs();  // no rows, no songs
     void redrawCell(int index);
 
     engine::WeakRef<SearchLayer> m_search;
-    engine::RefPtr<engine::TableView> m_albums;   // children of the page
+    engine::RefPtr<engine::TableView> m_albums;  // children of the page
     engine::RefPtr<engine::ScrollView> m_songView;
     engine::RefPtr<MoveLineBar> m_bar;
-    engine::Label* m_title = nullptr;         // a child
-    engine::MenuItem* m_playAll = nullptr;    // their menus, children, own them
+    engine::Label* m_title = nullptr;       // a child
+    engine::MenuItem* m_playAll = nullptr;  // their menus, children, own them
     engine::MenuItem* m_addAll = nullptr;
     engine::MenuItem* m_back = nullptr;
     RequestGate m_songRequest;
-    std::vector<AlbumSongData> m_songs;       // of the selected album, shown as rows
+    std::vector<AlbumSongData> m_songs;  // of the selected album, shown as rows
     int m_selected = 0;
     bool m_following = false;
     float m_followPause = 0;  // seconds until the bar follows the cell again
