@@ -166,7 +166,7 @@ TEST_F(SearchSingerAlbumTest, AnotherSingerOpensAtTheirFirstAlbum) {
     ASSERT_EQ(m_singerPage->selectedIndex(), 1);
     const std::string first = m_singer.singerCode;
     tapNode(m_singerPage->backButton());
-    ASSERT_TRUE(openSingerWithAlbums(1, first));
+    ASSERT_TRUE(openSingerWithAlbums(2, first));
     EXPECT_EQ(m_singerPage->selectedIndex(), 0);
     EXPECT_TRUE(highlighted(0));
     EXPECT_EQ(productCodesOf(m_singerPage->songs()), productCodesOf(serviceSongsOfAlbum(0)));
