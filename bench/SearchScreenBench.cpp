@@ -17,6 +17,7 @@
 #include "bench/support/RatioReporter.h"
 #include "bench/support/ScreenBench.h"
 #include "db/SqliteStatement.h"
+#include "engine/base/Ref.h"
 #include "engine/render/Renderer.h"
 #include "http/SearchApi.h"
 #include "screens/library/SearchLayer.h"
@@ -150,8 +151,10 @@ void songFrames(benchmark::State& state, int count) {
     state.counters["cells"] = static_cast<double>(list->getContainer()->getChildren().size());
 }
 
+// Bytes allocated from the heap now, small blocks and mapped large ones alike.
 size_t heapInUse() {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // Heap taken by `count` songs in the session's list alone, and by the expanded screen over them
@@ -172,10 +175,13 @@ Footprint footprintOf(int count) {
     {
         RefPtr<SearchLayer> screen = expandedSongs(count);
         engine::ScrollView* list = screen->section(Kind::kSongs)->table();
+        // A frame's worth of scrolling at a time; what a frame left behind goes with its end.
         for (float y = list->minContainerOffset().y; y < list->maxContainerOffset().y; y += kScrollPerFrame) {
             list->setContentOffset(engine::Point(0, y));
+            engine::AutoreleasePool::current().drain();
         }
         list->setContentOffset(list->minContainerOffset());
+        engine::AutoreleasePool::current().drain();
         footprint.screen = heapInUse() - empty;
         footprint.cells = list->getContainer()->getChildren().size();
     }

@@ -152,7 +152,10 @@ void SearchSingerAlbum::onEnter() {
     m_songRequest.setMask(session->getMinPlayerLoadingMask());
     if (session->getNowContent() == CONTENT_SEARCH_SINGER_ALBUM) {
         m_albums->reloadData();
-        m_albums->setContentOffset(m_albums->minContainerOffset());
+        if (m_newList) {
+            m_albums->setContentOffset(m_albums->minContainerOffset());
+            m_newList = false;
+        }
         if (albumCount() > 0) {
             m_selected = std::clamp(m_selected, 0, static_cast<int>(albumCount()) - 1);
             redrawCell(m_selected);
