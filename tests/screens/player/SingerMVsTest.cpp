@@ -142,6 +142,20 @@ TEST_F(SingerMVsTest, ASongWithoutASingerEmptiesTheGridAtOnceWithTheEmptyText) {
     EXPECT_TRUE(m_videos->emptyLabel()->isVisible());
     EXPECT_TRUE(FullPlayerShared::m_bLoadData[FullPlayerShared::kVideos]);
     EXPECT_FALSE(m_overlay->isVisible());
+
+    // A song without a singer that follows one whose answer is still on its way: the late answer
+    // is not shown.
+    setServiceFault("latency", "200");
+    m_videos->loadData(std::to_string(singerWithVideos(3)));
+    m_videos->loadData("");
+    ASSERT_FALSE(m_videos->isWaiting());
+    ASSERT_TRUE(stepUntil([] {
+        FHttpClient* client = FHttpClient::getInstance();
+        return client->getRunningRequestCount() == 0 && client->getWaitingResponseCount() == 0;
+    }));
+    runFrames(2);
+    EXPECT_TRUE(m_videos->videos().empty());
+    EXPECT_TRUE(m_videos->emptyLabel()->isVisible());
 }
 
 TEST_F(SingerMVsTest, ATileHandsTheHostEveryVideoStartsTheTouchedOneAndTellsThePlayer) {
