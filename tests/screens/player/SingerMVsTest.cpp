@@ -120,6 +120,38 @@ TEST_F(SingerMVsTest, ShowsTheSingersVideosInTwoColumnsFromTheTop) {
     EXPECT_EQ(names[0]->getString(), TileStyle::shortened(m_videos->videos()[1].productName, 150, 26));
 }
 
+TEST_F(SingerMVsTest, NineVideosFillFiveRowsTheLastHoldingOneTile) {
+    show(FullPlayerShared::kVideos);
+    const int64_t singer = singerWithVideos(0);
+    for (int video = 1; video <= 9; ++video) {
+        catalogueService()
+            .data()
+            .database()
+            .prepare(
+                "INSERT INTO music_videos (product_code, singer_id, name, released) VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, "VT00000" + std::to_string(video))
+            .bind(2, singer)
+            .bind(3, "影片" + std::to_string(video))
+            .bind(4, "2020-01-0" + std::to_string(video))
+            .run();
+    }
+    load(singer);
+    ASSERT_EQ(m_videos->videos().size(), 9u);
+    MultiColumnTableView* grid = m_videos->grid();
+    EXPECT_FLOAT_EQ(grid->getContentSize().height, 5 * 200.0f);
+    EXPECT_TRUE(grid->isBounceable());
+    EXPECT_EQ(grid->getContentOffset(), grid->minContainerOffset());
+    // Scrolled to the bottom, the fifth row holds the ninth tile alone at the left.
+    grid->setContentOffset(grid->maxContainerOffset());
+    runFrames(1);
+    engine::TableViewCell* last = grid->cellAtIndex(8);
+    engine::TableViewCell* firstOfRow = grid->cellAtIndex(6);
+    ASSERT_TRUE(last && firstOfRow);
+    EXPECT_FLOAT_EQ(last->getPositionY(), 0);
+    EXPECT_EQ(last->getPositionX(), firstOfRow->getPositionX());
+    EXPECT_FALSE(m_videos->emptyLabel()->isVisible());
+}
+
 TEST_F(SingerMVsTest, ASingerWithoutVideosShowsTheEmptyTextAndTheGridDoesNotBounce) {
     load(singerWithVideos(3));
     load(singerWithVideos(0));
