@@ -164,7 +164,11 @@ void AlbumSongList::setOpacity(uint8_t opacity) {
 }
 
 void AlbumSongList::messagePopUpBox(const std::string& text) {
-    ContentViewSupport::showMessage(this, text);
+    m_popUp.show(this, text, engine::Handler<engine::Ref*>(this, &AlbumSongList::closePopUpBox));
+}
+
+void AlbumSongList::closePopUpBox(engine::Ref*) {
+    m_popUp.close();
 }
 
 engine::Size AlbumSongList::cellSizeForTable(engine::TableView*) {

@@ -21,15 +21,25 @@ protected:
             }
         }
     }
-    // The failure box on the full player: it shows the connection message and its button closes it.
-    void expectConnectionMessageAndClose() {
-        engine::Node* box = m_player->messageBox();
-        ASSERT_NE(box, nullptr) << "no message box on the full player";
+    // The failure box of the view or of its song list sits on the full player, shows the connection
+    // message, and its button closes it.
+    void expectConnectionMessageAndClose(CustomPopUpBox* box) {
+        ASSERT_NE(box, nullptr) << "no message box";
+        EXPECT_EQ(box->getParent(), m_player.get()) << "the box is not on the full player";
+        EXPECT_TRUE(box->isVisible());
         EXPECT_TRUE(screentest::hasLabelWithText(box, text(Texts::kConnectionFailedPopup)));
         engine::Node* okItem = screentest::findMenuItem(box);
         ASSERT_NE(okItem, nullptr);
         tapNode(okItem);
-        EXPECT_EQ(m_player->messageBox(), nullptr);
+        EXPECT_FALSE(box->isVisible());
+    }
+    bool anyBoxShown() const {
+        for (CustomPopUpBox* box : {m_view->popUpBox(), songList()->popUpBox()}) {
+            if (box && box->isVisible()) {
+                return true;
+            }
+        }
+        return false;
     }
 };
 
@@ -52,7 +62,7 @@ TEST_F(AlbumsLayerTest, TheSingersAlbumsArriveWithTheFirstAlbumsSongsAndTheMarke
     EXPECT_TRUE(m_view->marker()->isVisible());
     EXPECT_FLOAT_EQ(markerX(), markerXUnder(0));
     expectTileOpacities(255, 30);
-    EXPECT_EQ(m_player->messageBox(), nullptr);
+    EXPECT_FALSE(anyBoxShown());
 
     // The first row reads "1.<name>" and its play button sits 10 right of the text.
     engine::TableViewCell* row = songList()->songTable()->cellAtIndex(0);
@@ -278,7 +288,7 @@ TEST_F(AlbumsLayerTest, AnswersAreDroppedWhileTheIgnoreCountLasts) {
     EXPECT_TRUE(m_view->albums().empty());
     EXPECT_FALSE(FullPlayerShared::m_bLoadData[FullPlayerShared::kAlbums]);
     EXPECT_FALSE(m_view->songList()->isWaiting()) << "a dropped answer asked for songs";
-    EXPECT_EQ(m_player->messageBox(), nullptr);
+    EXPECT_FALSE(anyBoxShown());
 
     // Once the count is used up answers are read again; a dropped song answer fills nothing.
     loadSinger(singer);
@@ -304,7 +314,7 @@ TEST_F(AlbumsLayerTest, ASingerWithoutAlbumsShowsTheEmptyLabelAndNoMarker) {
     EXPECT_TRUE(songList()->songs().empty());
     EXPECT_FALSE(songList()->isWaiting()) << "songs were asked for without an album";
     EXPECT_FALSE(m_overlay->isVisible());
-    EXPECT_EQ(m_player->messageBox(), nullptr);
+    EXPECT_FALSE(anyBoxShown());
     EXPECT_TRUE(FullPlayerShared::m_bLoadData[FullPlayerShared::kAlbums]);
 
     // The album buttons stay invisible whatever the view's opacity, and press nothing.
@@ -384,7 +394,7 @@ TEST_F(AlbumsLayerTest, EveryAlbumFailureShowsTheConnectionMessageOnThePlayerAnd
         m_view->loadData(singer);
         ASSERT_TRUE(stepUntil([&] { return !viewIsWaiting(); }));
         runFrames(1);
-        expectConnectionMessageAndClose();
+        expectConnectionMessageAndClose(m_view->popUpBox());
         EXPECT_TRUE(m_view->albums().empty());
         EXPECT_TRUE(songList()->songs().empty());
         EXPECT_TRUE(m_view->emptyLabel()->isVisible());
@@ -397,7 +407,7 @@ TEST_F(AlbumsLayerTest, EveryAlbumFailureShowsTheConnectionMessageOnThePlayerAnd
     loadSinger(singer);
     EXPECT_FALSE(m_view->albums().empty());
     EXPECT_FALSE(songList()->songs().empty());
-    EXPECT_EQ(m_player->messageBox(), nullptr);
+    EXPECT_FALSE(anyBoxShown());
 }
 
 TEST_F(AlbumsLayerTest, EverySongFailureShowsTheConnectionMessageOnThePlayerAndTheListStaysUsable) {
@@ -422,7 +432,7 @@ TEST_F(AlbumsLayerTest, EverySongFailureShowsTheConnectionMessageOnThePlayerAndT
         tapNode(tile(1));
         ASSERT_TRUE(stepUntil([&] { return !viewIsWaiting(); }));
         runFrames(1);
-        expectConnectionMessageAndClose();
+        expectConnectionMessageAndClose(songList()->popUpBox());
         EXPECT_TRUE(songList()->songs().empty());
         EXPECT_EQ(songList()->playAllButton()->getOpacity(), 0);
         EXPECT_FALSE(m_overlay->isVisible());
@@ -434,8 +444,28 @@ TEST_F(AlbumsLayerTest, EverySongFailureShowsTheConnectionMessageOnThePlayerAndT
         tapNode(tile(1));
         ASSERT_TRUE(stepUntil([&] { return !viewIsWaiting(); }));
         EXPECT_EQ(shownSongCodes(), serviceSongCodes(albums[1]));
-        EXPECT_EQ(m_player->messageBox(), nullptr);
+        EXPECT_FALSE(anyBoxShown());
     }
+}
+
+TEST_F(AlbumsLayerTest, AFailureArrivingWhileAnotherViewIsShownStillShowsOnThePlayer) {
+    const std::string singer = singerWithAlbums(2);
+    setServiceFault("status", "getSingerAlbum:500");
+    m_view->loadData(singer);
+    // The full player's switcher takes the view off the stage to show another one.
+    m_player->removeChild(m_view.get(), true);
+    ASSERT_TRUE(stepUntil([&] { return !m_view->isWaiting(); }));
+    runFrames(1);
+    expectConnectionMessageAndClose(m_view->popUpBox());
+    EXPECT_FALSE(m_overlay->isVisible());
+
+    setServiceFault("reset", "1");
+    m_player->addChild(m_view.get(), 1);
+    loadSinger(singer);
+    EXPECT_FALSE(songList()->songs().empty());
+    m_view->albumTable()->setContentOffset(engine::Point(-60, 0));
+    runFrames(1);
+    EXPECT_FLOAT_EQ(markerX(), 20 + 90 - 60) << "the marker stopped following after the view came back";
 }
 
 TEST_F(AlbumsLayerTest, OnlyTheLatestAlbumsSongsReachTheList) {
