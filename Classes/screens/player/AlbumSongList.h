@@ -16,7 +16,6 @@
 #include "session/CatalogueRecords.h"
 
 namespace engine {
-class Menu;
 class MenuItem;
 }  // namespace engine
 class CustomPopUpBox;
