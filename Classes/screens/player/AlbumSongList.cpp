@@ -29,6 +29,9 @@ constexpr float kPlayGap = 10;      // between the text's end and the play butto
 constexpr float kRowTextWidth = 220;
 constexpr int kRowFontSize = 28;
 constexpr int kCaptionFontSize = 26;
+// The album buttons sit between the song table (top at 265) and the albums view's marker (at 352.5
+// in this list's space); 270 leaves the 80-unit buttons clear of both.
+constexpr float kAlbumButtonsY = 270;
 
 // An album button: the picture with its caption centred on it, anchored at its lower-left corner.
 engine::MenuItem* makeAlbumButton(const char* caption, const engine::Point& position, int tag,
@@ -99,9 +102,9 @@ bool AlbumSongList::init() {
     m_table->setPosition(20, 55);
     addChild(m_table.get());
 
-    m_playAll = makeAlbumButton(Texts::kPlayAlbum, engine::Point(0, 280), kPlayAllTag,
+    m_playAll = makeAlbumButton(Texts::kPlayAlbum, engine::Point(0, kAlbumButtonsY), kPlayAllTag,
                                 engine::Handler<engine::Ref*>(this, &AlbumSongList::playAllCallback));
-    m_collectAll = makeAlbumButton(Texts::kCollectAlbum, engine::Point(200, 280), kCollectAllTag,
+    m_collectAll = makeAlbumButton(Texts::kCollectAlbum, engine::Point(200, kAlbumButtonsY), kCollectAllTag,
                                    engine::Handler<engine::Ref*>(this, &AlbumSongList::collectAllCallback));
     if (!m_playAll || !m_collectAll) {
         return false;
@@ -124,6 +127,8 @@ void AlbumSongList::loadData(const std::string& albumId) {
 }
 
 void AlbumSongList::clearData() {
+    // An answer still on its way belongs to the album shown before and is dropped.
+    m_request.abandon();
     m_songs.clear();
     // The rows go at once: a row left standing would name a song the list no longer has.
     m_table->reloadData();
@@ -159,7 +164,11 @@ void AlbumSongList::setOpacity(uint8_t opacity) {
 }
 
 void AlbumSongList::messagePopUpBox(const std::string& text) {
-    ContentViewSupport::showMessage(this, text);
+    m_popUp.show(this, text, engine::Handler<engine::Ref*>(this, &AlbumSongList::closePopUpBox));
+}
+
+void AlbumSongList::closePopUpBox(engine::Ref*) {
+    m_popUp.close();
 }
 
 engine::Size AlbumSongList::cellSizeForTable(engine::TableView*) {
@@ -262,8 +271,10 @@ void AlbumSongList::addSongCallback(engine::Ref* sender) {
         return;
     }
     const AlbumSongData& song = m_songs[static_cast<size_t>(row)];
+    // A song without an album name offers its own name for a new playlist.
+    const std::string& initialName = song.albumName.empty() ? song.songName : song.albumName;
     openAddToPlaylist(
-        {song.albumName, song.productCode, song.songName, FUtils::String::AnsiToUtf8(Texts::kAddSongTitle)});
+        {initialName, song.productCode, song.songName, FUtils::String::AnsiToUtf8(Texts::kAddSongTitle)});
 }
 
 void AlbumSongList::collectAllCallback(engine::Ref*) {

@@ -12,12 +12,13 @@
 #include "engine/ui/TableView.h"
 #include "framework/ApiBaseTaskHelper.h"
 #include "screens/common/RequestGate.h"
+#include "screens/player/ContentPopUp.h"
 #include "session/CatalogueRecords.h"
 
 namespace engine {
-class Menu;
 class MenuItem;
 }  // namespace engine
+class CustomPopUpBox;
 
 // The songs of one album inside the full player's albums view: a table of rows with an add and a
 // play button each, and above it two buttons that play or collect the whole album.
@@ -39,7 +40,7 @@ public:
 
     // Asks the service for the songs of the album; the list empties at once.
     void loadData(const std::string& albumId);
-    // Empties the songs and reloads the table.
+    // Empties the songs and reloads the table; an answer still on its way is dropped.
     void clearData();
     // Called after the list put songs into the now-playing list and started one (the full player
     // reloads its song table).
@@ -50,8 +51,10 @@ public:
     uint8_t getOpacityValue() const { return m_opacityValue; }
     void setOpacityValue(uint8_t opacity) { m_opacityValue = opacity; }
 
-    // Shows a failure message (UTF-8) over the full player, or over this list outside one.
+    // The message box (text in UTF-8) goes onto the full player, see ContentPopUp; its OK
+    // button calls closePopUpBox.
     void messagePopUpBox(const std::string& text);
+    void closePopUpBox(engine::Ref* sender);
 
     void playAllCallback(engine::Ref* sender);
     void collectAllCallback(engine::Ref* sender);
@@ -70,12 +73,14 @@ public:
     engine::MenuItem* playAllButton() const { return m_playAll.get(); }
     engine::MenuItem* collectAllButton() const { return m_collectAll.get(); }
     bool isWaiting() const { return m_request.isWaiting(); }
+    CustomPopUpBox* popUpBox() const { return m_popUp.box(); }
 
 private:
     // Puts the whole album at the head of the now-playing list and plays the song of that row.
     void play(size_t row);
 
     RequestGate m_request;
+    ContentPopUp m_popUp;
     std::vector<AlbumSongData> m_songs;
     engine::RefPtr<engine::TableView> m_table;  // children of this list
     engine::RefPtr<engine::MenuItem> m_playAll;

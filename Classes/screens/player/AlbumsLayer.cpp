@@ -148,7 +148,11 @@ void AlbumsLayer::applyTileOpacity(unsigned idx) {
 }
 
 void AlbumsLayer::messagePopUpBox(const std::string& text) {
-    ContentViewSupport::showMessage(this, text);
+    m_popUp.show(this, text, engine::Handler<engine::Ref*>(this, &AlbumsLayer::closePopUpBox));
+}
+
+void AlbumsLayer::closePopUpBox(engine::Ref*) {
+    m_popUp.close();
 }
 
 engine::Size AlbumsLayer::cellSizeForTable(engine::TableView*) {

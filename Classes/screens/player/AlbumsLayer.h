@@ -12,11 +12,13 @@
 #include "engine/ui/TableView.h"
 #include "framework/ApiBaseTaskHelper.h"
 #include "screens/common/RequestGate.h"
+#include "screens/player/ContentPopUp.h"
 #include "session/CatalogueRecords.h"
 
 namespace engine {
 class Label;
 }  // namespace engine
+class CustomPopUpBox;
 class AlbumSongList;
 class MoveLineBar;
 
@@ -40,8 +42,10 @@ public:
     void setOpacity(uint8_t opacity) override;
     // Called after the view put songs into the now-playing list and started one.
     void setOnPlayed(const engine::Handler<>& onPlayed);
-    // Shows a failure message (UTF-8) over the full player, or over this view outside one.
+    // The message box (text in UTF-8) goes onto the full player, see ContentPopUp; its OK
+    // button calls closePopUpBox.
     void messagePopUpBox(const std::string& text);
+    void closePopUpBox(engine::Ref* sender);
 
     void albumSongCallback(engine::Ref* sender);
     void onGetSingerAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag);
@@ -66,6 +70,7 @@ public:
     AlbumSongList* songList() const { return m_songList.get(); }
     engine::Label* emptyLabel() const { return m_emptyLabel.get(); }
     bool isWaiting() const { return m_request.isWaiting(); }
+    CustomPopUpBox* popUpBox() const { return m_popUp.box(); }
 
 private:
     uint8_t tileOpacity(unsigned idx) const;  // full for the selected album of a shown view only
@@ -74,6 +79,7 @@ private:
     void followSelectedTile();
 
     RequestGate m_request;
+    ContentPopUp m_popUp;
     std::vector<AlbumData> m_albums;
     int m_selected = 0;
     engine::RefPtr<engine::TableView> m_table;  // children of this view

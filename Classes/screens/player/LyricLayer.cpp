@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -25,40 +26,44 @@ constexpr float kFollowSeconds = 0.25f;
 constexpr float kFollowScrollSeconds = 0.3f;
 constexpr engine::Color3B kCurrentLineColor(0xFF, 0x5A, 0x6E);  // the accent
 
+// Reads the digits at `pos` (moving past them) as a number; their count.
+size_t readDigits(const std::string& text, size_t& pos, double& value) {
+    const size_t start = pos;
+    value = 0;
+    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+        value = value * 10 + (text[pos++] - '0');
+    }
+    return pos - start;
+}
+
 // Reads one "[mm:ss]" or "[mm:ss.xx]" mark at `at`; on success `at` moves past it.
 bool readTimeMark(const std::string& text, size_t& at, double& seconds) {
     size_t pos = at;
-    auto digits = [&](size_t atLeast, double& value, double& scale) {
-        size_t count = 0;
-        value = 0;
-        scale = 1;
-        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-            value = value * 10 + (text[pos] - '0');
-            scale *= 10;
+    auto skip = [&](char expected) {
+        if (pos < text.size() && text[pos] == expected) {
             ++pos;
-            ++count;
+            return true;
         }
-        return count >= atLeast;
+        return false;
     };
     double minutes = 0;
-    double secondsPart = 0;
+    double wholeSeconds = 0;
     double fraction = 0;
-    double scale = 1;
-    if (pos >= text.size() || text[pos++] != '[' || !digits(1, minutes, scale) || pos >= text.size() ||
-        text[pos++] != ':' || !digits(2, secondsPart, scale) || secondsPart >= 60) {
+    if (!skip('[') || readDigits(text, pos, minutes) == 0 || !skip(':') ||
+        readDigits(text, pos, wholeSeconds) != 2 || wholeSeconds >= 60) {
         return false;
     }
-    double fractionScale = 1;
-    if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        if (!digits(1, fraction, fractionScale)) {
+    if (skip('.')) {
+        const size_t fractionDigits = readDigits(text, pos, fraction);
+        if (fractionDigits == 0) {
             return false;
         }
+        fraction /= std::pow(10.0, static_cast<double>(fractionDigits));
     }
-    if (pos >= text.size() || text[pos++] != ']') {
+    if (!skip(']')) {
         return false;
     }
-    seconds = minutes * 60 + secondsPart + fraction / fractionScale;
+    seconds = minutes * 60 + wholeSeconds + fraction;
     at = pos;
     return true;
 }
@@ -173,7 +178,6 @@ void LyricLayer::showNoLyrics() {
     label->setScaleY(TileStyle::adjust().y);
     label->setPosition(180, 0);
     addChild(label);
-    m_lineLabels.push_back(label);
     setContentSize(engine::Size(kWidth, label->getContentSize().height));
 }
 

@@ -135,18 +135,46 @@ TEST_F(IntroductionLayerTest, AFailedHalfShowsTheBoxAndLeavesThatDescriptionEmpt
     FHttpClient::getInstance()->setTimeoutForRead(60);
 }
 
-TEST_F(IntroductionLayerTest, WhileTheIgnoreCountIsUpBothAnswersDropAndOnlyTheAlbumsLowersIt) {
+TEST_F(IntroductionLayerTest, WhileTheIgnoreCountIsUpBothAnswersDropInEitherOrderAndTheCountDropsByOne) {
     const service::AlbumRecord first = album();
-    load(first);
-    FullPlayerShared::m_bLoadData[FullPlayerShared::kIntroduction] = false;
     const service::AlbumRecord other = catalogue().hotAlbums(2).at(1);
     ASSERT_NE(other.singer.description, first.singer.description);
-    session().m_iIgnoreResponseCount = 1;
+    ASSERT_NE(other.description, first.description);
+    // The service's answers for the other album, handed to the page in a chosen order.
+    const std::string csid = session().getChannelServiceId();
+    const Json::Value singerAnswer = call([&](const ApiTaskHandler& done) {
+        ApiMusicTaskHelper::GetSingleton()->doGetSingerAlbum(scene(), done, csid,
+                                                             std::to_string(other.singer.id), "");
+    });
+    const Json::Value albumAnswer = call([&](const ApiTaskHandler& done) {
+        ApiMusicTaskHelper::GetSingleton()->doGetAlbumInfo(scene(), done, csid, session().getDeviceId(),
+                                                           std::to_string(other.id), other.code);
+    });
+    for (const bool albumFirst : {false, true}) {
+        SCOPED_TRACE(albumFirst ? "the album answer first" : "the singer answer first");
+        load(first);
+        FullPlayerShared::m_bLoadData[FullPlayerShared::kIntroduction] = false;
+        session().m_iIgnoreResponseCount = 1;
+        m_introduction->loadData(std::to_string(other.singer.id), std::to_string(other.id), other.code);
+        m_overlay->setVisible(false);  // the back key hid it
+        if (albumFirst) {
+            m_introduction->onGetAlbumInfoDone(API_STATE_SUCCESS, albumAnswer, "");
+            m_introduction->onGetSingerAlbumDone(API_STATE_SUCCESS, singerAnswer, "");
+        } else {
+            m_introduction->onGetSingerAlbumDone(API_STATE_SUCCESS, singerAnswer, "");
+            m_introduction->onGetAlbumInfoDone(API_STATE_SUCCESS, albumAnswer, "");
+        }
+        EXPECT_EQ(session().m_iIgnoreResponseCount, 0);
+        EXPECT_EQ(m_introduction->singerDescription()->getString(), first.singer.description);
+        EXPECT_EQ(m_introduction->albumDescription()->getString(), first.description);
+        EXPECT_FALSE(FullPlayerShared::m_bLoadData[FullPlayerShared::kIntroduction]);
+        // The requests' own answers come after, with the count used up, and are shown.
+        waitFor(m_introduction.get());
+    }
+    // Without the count, the next load shows the other album.
     load(other);
-    EXPECT_EQ(session().m_iIgnoreResponseCount, 0);
-    EXPECT_EQ(m_introduction->singerDescription()->getString(), first.singer.description);
-    EXPECT_EQ(m_introduction->albumDescription()->getString(), first.description);
-    EXPECT_FALSE(FullPlayerShared::m_bLoadData[FullPlayerShared::kIntroduction]);
+    EXPECT_EQ(m_introduction->singerDescription()->getString(), other.singer.description);
+    EXPECT_EQ(m_introduction->albumDescription()->getString(), other.description);
 }
 
 TEST_F(IntroductionLayerTest, OpacityReachesTheFourLabels) {
