@@ -19,6 +19,7 @@
 #include "screens/player/FullPlayerLayer.h"
 #include "screens/player/PlayerMask.h"
 #include "screens/player/VolumeControl.h"
+#include "screens/tiles/DownloadPic.h"
 #include "session/DataManager.h"
 #include "session/UserInfo.h"
 #include "texts/Texts.h"
@@ -45,6 +46,7 @@ constexpr int kLoadingIconZOrder = 100;
 constexpr float kLoadingTurnSeconds = 1;
 constexpr const char* kCdPlaceholder = "cd-pic09.png";
 constexpr float kCdArtSize = 102;
+constexpr const char* kNoAlbum = "9999999999";
 constexpr int kCdArtZOrder = 10;
 constexpr int kVolumeZOrder = 10;
 
@@ -245,17 +247,14 @@ void PlayerUIInfo::buildOwnNodes() {
     if (m_volume) {
         addChild(m_volume, kVolumeZOrder);
     }
-    // The cover of the current song; until the cover download widget is in place it shows the
-    // placeholder.
-    m_cdArt = engine::Sprite::create(kCdPlaceholder);
+    // The cover of the current song, fetched like every album cover; the placeholder until one is
+    // chosen.
+    m_cdArt = engine::create<DownloadPic>(&DownloadPic::initWithAlbum, std::string(), std::string(),
+                                          engine::Size(kCdArtSize * scale.x, kCdArtSize * scale.y),
+                                          std::string(kCdPlaceholder));
     if (m_cdArt) {
-        const engine::Size picture = m_cdArt->getContentSize();
-        if (picture.width > 0 && picture.height > 0) {
-            m_cdArt->setScaleX(kCdArtSize / picture.width * scale.x);
-            m_cdArt->setScaleY(kCdArtSize / picture.height * scale.y);
-        }
         m_cdArt->setAnchorPoint(engine::Point(0.5f, 0.5f));
-        addChild(m_cdArt, kCdArtZOrder);
+        addChild(m_cdArt.get(), kCdArtZOrder);
     }
 }
 
@@ -551,6 +550,10 @@ void PlayerUIInfo::setUpPlayerUIInfo(float) {
         return;
     }
     const NowPlayingListData song = session->getNowPlayingListByIndex(static_cast<size_t>(index));
+    if (m_cdArt) {
+        m_cdArt->resetImage(song.albumId, song.albumCode);
+        DownloadPic::pumpDownloadQueue();
+    }
     if (m_songName) {
         m_songName->setString(shortened(song.songName, kSmallLabelWidth, kSmallSongFontSize));
     }
@@ -662,6 +665,10 @@ void PlayerUIInfo::drawStoppedLook() {
 void PlayerUIInfo::drawResetLook() {
     setLabelsOpacity(kDim);
     setArtOpacity(kDim);
+    if (m_cdArt) {
+        // A key no picture has: the placeholder stays.
+        m_cdArt->resetImage(kNoAlbum, kNoAlbum);
+    }
     for (engine::Label* label : {m_songName, m_maxSongName}) {
         if (label) {
             label->setString(utf8(Texts::kSongName));
@@ -731,7 +738,7 @@ void PlayerUIInfo::setLabelsOpacity(unsigned char opacity) {
 }
 
 void PlayerUIInfo::setArtOpacity(unsigned char opacity) {
-    for (engine::Node* node : {static_cast<engine::Node*>(m_cdArt), m_playerCDBG, m_maxPlayCDBG}) {
+    for (engine::Node* node : {static_cast<engine::Node*>(m_cdArt.get()), m_playerCDBG, m_maxPlayCDBG}) {
         if (node) {
             node->setOpacity(opacity);
         }

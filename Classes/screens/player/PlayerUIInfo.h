@@ -14,6 +14,7 @@ class MenuItem;
 class MenuItemToggle;
 class Sprite;
 }  // namespace engine
+class DownloadPic;
 class PlayerMask;
 class VolumeControl;
 
@@ -81,7 +82,7 @@ public:
     engine::ControlSlider* progressSlider() const { return m_slider; }
     VolumeControl* volumeControl() const { return m_volume; }
     engine::Sprite* loadingIcon() const { return m_loadingIcon; }
-    engine::Sprite* cdArt() const { return m_cdArt; }
+    DownloadPic* cdArt() const { return m_cdArt.get(); }
 
     void OnClick(engine::Ref* sender) override;
     void onEnter() override;
@@ -177,7 +178,7 @@ private:
     engine::Node* m_maxPlayCDBG = nullptr;
     engine::ControlSlider* m_slider = nullptr;
     engine::Sprite* m_loadingIcon = nullptr;
-    engine::Sprite* m_cdArt = nullptr;
+    engine::RefPtr<DownloadPic> m_cdArt;  // also a child
     PlayerMask* m_mask = nullptr;
     VolumeControl* m_volume = nullptr;
 };

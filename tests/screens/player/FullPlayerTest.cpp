@@ -93,6 +93,10 @@ TEST_F(FullPlayerTest, OpensFromTheBarWithThePlayerLargeAndTheListMarkedAtTheCur
 
     // The current album's cover arrives from the service.
     EXPECT_TRUE(stepUntil([&] { return !screen->cdArt()->getShownFile().empty(); }));
+    // Once the host says the song plays, the player's own art shows that cover too.
+    player->mediaPlayerPreparedDone(PlayerUIInfo::kPlaying, 200);
+    EXPECT_TRUE(stepUntil([&] { return !player->cdArt()->getShownFile().empty(); }));
+    EXPECT_EQ(player->cdArt()->getShownFile(), screen->cdArt()->getShownFile());
 }
 
 TEST_F(FullPlayerTest, TheRowsPlayButtonSitsBesideItsLabelAndPlaysThatRow) {

@@ -12,6 +12,7 @@
 #include "host/HostMethods.h"
 #include "screens/player/PlayerEventQueue.h"
 #include "screens/player/VolumeControl.h"
+#include "screens/tiles/DownloadPic.h"
 
 namespace {
 
