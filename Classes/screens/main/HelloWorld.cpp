@@ -29,7 +29,9 @@
 #include "screens/common/AnswerFields.h"
 #include "screens/library/AddResultMessageLayer.h"
 #include "screens/library/FavoriteLayer.h"
+#include "screens/library/SearchAlbumShowContent.h"
 #include "screens/library/SearchLayer.h"
+#include "screens/library/SearchSingerAlbum.h"
 #include "screens/main/FunctionMenu.h"
 #include "screens/main/PromoEvents.h"
 #include "screens/player/PlayerUIInfo.h"
@@ -223,9 +225,8 @@ void HelloWorld::buildContent() {
         engine::create<VideoLayer>(&VideoLayer::init),
         engine::create<FavoriteLayer>(&FavoriteLayer::init),
         engine::create<SearchLayer>(&SearchLayer::init),
-        // The album page and the singer's albums take these places.
-        engine::Layer::create(),
-        engine::Layer::create(),
+        engine::create<SearchAlbumShowContent>(&SearchAlbumShowContent::init),
+        engine::create<SearchSingerAlbum>(&SearchSingerAlbum::init),
     };
     for (size_t index = 0; index < layers.size(); ++index) {
         if (!layers[index]) {
@@ -233,6 +234,9 @@ void HelloWorld::buildContent() {
             return;
         }
     }
+
+    session->setSearchResultLayer(static_cast<SearchAlbumShowContent*>(layers[CONTENT_SEARCH_ALBUM_SHOW]));
+    session->setSearchSingerAlbumLayer(static_cast<SearchSingerAlbum*>(layers[CONTENT_SEARCH_SINGER_ALBUM]));
 
     m_functionMenu = engine::create<FunctionMenu>(&FunctionMenu::init);
     if (!m_functionMenu) {
@@ -550,6 +554,9 @@ void HelloWorld::startSearch(const std::string& keyword) {
     session->clearSearchAlbumList();
     session->clearSearchSongList();
     session->setSearchKeyword(keyword);
+    if (SearchSingerAlbum* singerAlbums = session->getSearchSingerAlbumLayer()) {
+        singerAlbums->resetSelection();
+    }
     session->setIsSearching(true);
     if (search) {
         search->setKeyword(keyword);
@@ -686,6 +693,9 @@ void HelloWorld::onGetAlbumImageDone(API_STATE_TOKEN_DEF outcome, const Json::Va
     }
     DataManager* session = DataManager::GetSingleton();
     session->resumeDownloadQueue();
+    if (SearchAlbumShowContent* page = session->getSearchResultLayer()) {
+        page->loadData(m_albumImage, m_albumName, m_albumSingerName);
+    }
     session->pushStateStack(CONTENT_SEARCH_ALBUM_SHOW);
     session->showMainContent(CONTENT_SEARCH_ALBUM_SHOW);
 }
