@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/scene/Scene.h"
@@ -125,7 +126,6 @@ bool HelloWorld::init() {
         return false;
     }
     setTouchEnabled(true);
-    setKeypadEnabled(true);
     if (!buildLayout(kLayoutFile) || !lookUpNodes()) {
         return false;
     }
@@ -217,6 +217,7 @@ void HelloWorld::buildSetButton() {
 void HelloWorld::buildContent() {
     DataManager* session = DataManager::GetSingleton();
     // The children of the multiplexer, in the order of the content indexes.
+    SearchLayer* search = engine::create<SearchLayer>(&SearchLayer::init);
     std::vector<engine::Layer*> layers = {
         engine::create<NewAlbumLayer>(&NewAlbumLayer::init),
         engine::create<BillBoardLayer>(&BillBoardLayer::init),
@@ -224,9 +225,9 @@ void HelloWorld::buildContent() {
         engine::create<RecommendLayer>(&RecommendLayer::init),
         engine::create<VideoLayer>(&VideoLayer::init),
         engine::create<FavoriteLayer>(&FavoriteLayer::init),
-        engine::create<SearchLayer>(&SearchLayer::init),
+        search,
         engine::create<SearchAlbumShowContent>(&SearchAlbumShowContent::init),
-        engine::create<SearchSingerAlbum>(&SearchSingerAlbum::init),
+        search ? engine::create<SearchSingerAlbum>(&SearchSingerAlbum::initWithSearch, search) : nullptr,
     };
     for (size_t index = 0; index < layers.size(); ++index) {
         if (!layers[index]) {
@@ -308,6 +309,9 @@ SearchLayer* HelloWorld::searchLayer() const {
 }
 
 void HelloWorld::onEnter() {
+    // The back key reaches this scene before its contents, which register as they enter: the
+    // rules below read the loading mask and the boxes before a content changes them.
+    engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
     ScreenLayer::onEnter();
     DataManager* session = DataManager::GetSingleton();
     takePlayer();
@@ -335,6 +339,7 @@ void HelloWorld::onExit() {
     stopAllActions();
     engine::TextureCache::getInstance()->removeUnusedTextures();
     engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    engine::Director::getInstance()->getKeypadDispatcher()->removeDelegate(this);
     ScreenLayer::onExit();
 }
 

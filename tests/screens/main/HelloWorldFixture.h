@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueService.h"
+#include "db/SqliteStatement.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerMultiplex.h"
@@ -119,6 +121,29 @@ protected:
         ASSERT_EQ(engine::EditBox::activeEditBox(), m_main->searchBox());
         typeIntoActiveBox(keyword);
         runFrames(1);
+    }
+
+    // The multi-search answer the service gives for the keyword.
+    Json::Value serviceAnswer(const std::string& keyword) {
+        return call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doSearch(
+                nullptr, handler, session().getDeviceCode(), session().getChannelUserId(),
+                session().getChannelServiceId(), "ap", keyword, 0, 4);
+        })["response"];
+    }
+
+    // A keyword the service finds more than three singers and more than three albums for.
+    std::string busyKeyword() {
+        service::SqliteStatement rows = catalogueService().data().database().prepare(
+            "SELECT substr(name, 1, 1) FROM singers GROUP BY 1 ORDER BY COUNT(*) DESC LIMIT 20");
+        while (rows.step()) {
+            const std::string keyword = rows.text(0);
+            const Json::Value answer = serviceAnswer(keyword);
+            if (answer["singerlist"].size() > 3 && answer["albumlist"].size() > 3) {
+                return keyword;
+            }
+        }
+        return "";
     }
 
     // A scene pushed over the main scene is the running one (its change takes effect on a step).
