@@ -17,6 +17,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TextMeasure.h"
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FUtils.h"
 #include "framework/widgets/CustomPopUpBox.h"
@@ -527,8 +528,14 @@ void HelloWorld::showRightArrow() {
 }
 
 void HelloWorld::showSearchText(const std::string& typed, bool finished) {
-    m_searchText->setString(UserInfo::GetSingleton()->getStringWithEllipsis(typed, kSearchTextWidth,
-                                                                            kSearchTextFontSize, finished));
+    std::string shown = UserInfo::GetSingleton()->getStringWithEllipsis(typed, kSearchTextWidth,
+                                                                        kSearchTextFontSize, finished);
+    // A host that cannot shorten answers nothing: the text is then shortened here.
+    if (shown.empty() && !typed.empty()) {
+        shown = engine::TextMeasure::ellipsize(typed, m_searchText->getFontName(), kSearchTextFontSize,
+                                               kSearchTextWidth);
+    }
+    m_searchText->setString(shown);
 }
 
 void HelloWorld::editBoxEditingDidBegin(engine::EditBox* editBox) {
