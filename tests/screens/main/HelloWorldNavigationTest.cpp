@@ -48,6 +48,13 @@ TEST_F(HelloWorldNavigationTest, BuildsTheNineContentsInOrderAndRegistersItsNode
     EXPECT_EQ(session().getAddMessageLayer(), m_main->addResultLayer());
     EXPECT_EQ(session().getPlayerUIInfo(), m_main->player());
     EXPECT_EQ(m_main->player()->getParent(), m_main.get());
+    // The contents paint the whole screen: the menu, the player bar and the buttons lie above.
+    const int contentZ = content->getZOrder();
+    EXPECT_GT(m_main->functionMenu()->getZOrder(), contentZ);
+    EXPECT_GT(m_main->player()->getZOrder(), contentZ);
+    EXPECT_GT(m_main->controlButton()->getParent()->getZOrder(), contentZ);
+    EXPECT_GT(m_main->searchBar()->getParent()->getZOrder(), contentZ);
+    EXPECT_GT(m_main->setButton()->getParent()->getZOrder(), contentZ);
     EXPECT_EQ(stack(), std::vector<int>({0}));
     EXPECT_EQ(session().getNowContent(), CONTENT_NEW_ALBUM);
     EXPECT_EQ(shownContent(), 0u);
