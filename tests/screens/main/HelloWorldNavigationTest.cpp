@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <json/reader.h>
 
 #include <string>
 #include <vector>
@@ -293,6 +294,20 @@ TEST_P(HelloWorldStartActionTest, EachPrefixOpensItsScreenOnce) {
         EXPECT_FALSE(m_main->albumName().empty());
         EXPECT_GT(session().getSizeofSearchAlbumShowSong(), 0u);
         EXPECT_TRUE(session().getGoToAlbumCode().empty());
+        // The page's picture is the largest size the music-play-info answer names.
+        const Json::Value sizes = call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetMusicPlayInfo(nullptr, handler,
+                                                                   session().getChannelServiceId(), "",
+                                                                   albumCode, "", session().getDeviceId());
+        });
+        std::string largest;
+        for (const char* key : {"180X180TILES", "180X180INTRO", "150X150ALBUM"}) {
+            if (largest.empty()) {
+                largest = sizes[key].asString();
+            }
+        }
+        ASSERT_FALSE(largest.empty());
+        EXPECT_EQ(m_main->albumImage(), largest);
         pressBack();
         EXPECT_EQ(shownContent(), 0u);
         EXPECT_EQ(stack(), std::vector<int>({0}));
@@ -385,6 +400,59 @@ TEST_F(HelloWorldNavigationTest, AnAlbumPageThatCannotBeReadDoesNotOpen) {
     settle();
     EXPECT_EQ(shownContent(), 0u);
     EXPECT_TRUE(m_main->albumCode().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The album information comes as the first element of an array or as the object itself.
+TEST_F(HelloWorldNavigationTest, AlbumInformationIsReadAsAnArrayOrAsAnObject) {
+    enterMainScene();
+    settle();
+    const std::string albumCode =
+        call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
+                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "10");
+        })["getHotAlbum"][0u]["AlbumCode"]
+            .asString();
+    struct Case {
+        const char* answer;
+        bool opens;
+    };
+    const Case cases[] = {
+        {R"({"getAlbumInfo": {"AlbumName": "Object", "SingerName": "Singer", "Image": "i"}})", true},
+        {R"({"getAlbumInfo": [{"AlbumName": "Array", "SingerName": "Singer", "Image": "i"}, {}]})", true},
+        {R"({"getAlbumInfo": []})", false},
+        {R"({"getAlbumInfo": [{"AlbumName": "", "SingerName": "Singer"}]})", false},
+        {R"({"getAlbumInfo": "none"})", false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.answer);
+        while (session().getSizeofStateStack() > 1) {
+            session().popStateStack();
+        }
+        session().showMainContent(CONTENT_NEW_ALBUM);
+        runFrames(1);
+        Json::Value answer;
+        ASSERT_TRUE(Json::Reader().parse(item.answer, answer));
+        session().setGoToAlbumCode(albumCode);
+        m_main->goAlbumPage();
+        // This answer stands for the service's, which is dropped from now on.
+        m_main->onGetAlbumInfoDone(API_STATE_SUCCESS, answer, "");
+        settle();
+        if (item.opens) {
+            EXPECT_EQ(shownContent(), static_cast<unsigned>(CONTENT_SEARCH_ALBUM_SHOW));
+            EXPECT_EQ(m_main->albumName(), answer["getAlbumInfo"].isArray() ? "Array" : "Object");
+            EXPECT_EQ(m_main->albumSingerName(), "Singer");
+            EXPECT_GT(session().getSizeofSearchAlbumShowSong(), 0u);
+        } else {
+            EXPECT_EQ(shownContent(), 0u);
+            EXPECT_TRUE(m_main->albumName().empty());
+            EXPECT_TRUE(m_main->albumCode().empty());
+            EXPECT_FALSE(m_main->isAlbumPageWaiting());
+        }
+    }
 }
 
 }  // namespace
