@@ -6,12 +6,14 @@
 
 #include "HelloWorldFixture.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "screens/account/Setting.h"
 #include "screens/browse/ActivityLayer.h"
 #include "screens/browse/BillBoardLayer.h"
 #include "screens/browse/RecommendLayer.h"
 #include "screens/main/StartActions.h"
 #include "screens/player/PlayerUIInfo.h"
+#include "support/Screenshots.h"
 
 namespace {
 
@@ -80,6 +82,18 @@ TEST_F(HelloWorldNavigationTest, BackOnTheFirstScreenAsksToLeaveAndTheBackKeyClo
     EXPECT_TRUE(screentest::hasLabelWithText(m_main->exitBox(), text(Texts::kConfirmExit)));
     EXPECT_TRUE(screentest::hasLabelWithText(m_main->exitBox(), text(Texts::kConfirm)));
     EXPECT_TRUE(screentest::hasLabelWithText(m_main->exitBox(), text(Texts::kCancel)));
+    // Each word stands in the middle of its button's picture.
+    for (const std::string& word : {text(Texts::kConfirm), text(Texts::kCancel)}) {
+        engine::Label* label = nullptr;
+        for (engine::Label* shown : shownLabels(m_main->exitBox())) {
+            label = shown->getString() == word ? shown : label;
+        }
+        ASSERT_NE(label, nullptr) << word;
+        auto* item = dynamic_cast<engine::MenuItemSprite*>(label->getParent());
+        ASSERT_NE(item, nullptr);
+        const engine::Node* picture = item->getNormalImage();
+        EXPECT_EQ(centreOf(label), centreOf(picture)) << word;
+    }
     pressBack();
     EXPECT_FALSE(m_main->exitBox()->isVisible());
     EXPECT_FALSE(director()->isEnded());
