@@ -11,6 +11,7 @@
 #include "screens/browse/ActivityLayer.h"
 #include "screens/browse/BillBoardLayer.h"
 #include "screens/browse/RecommendLayer.h"
+#include "screens/library/AddResultMessageLayer.h"
 #include "screens/main/StartActions.h"
 #include "screens/player/PlayerUIInfo.h"
 #include "support/Screenshots.h"
@@ -467,6 +468,31 @@ TEST_F(HelloWorldNavigationTest, AlbumInformationIsReadAsAnArrayOrAsAnObject) {
             EXPECT_FALSE(m_main->isAlbumPageWaiting());
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HelloWorldNavigationTest, ReturningAfterSongsWereAddedShowsTheResultAndFadesItOut) {
+    enterMainScene();
+    settle();
+    EXPECT_EQ(m_main->addResultLayer()->getOpacity(), 0);
+    tapNode(m_main->setButton());
+    runFrames(2);
+    ASSERT_NE(runningSetting(), nullptr);
+    // What the add-to-playlist scene leaves behind.
+    session().setAddTitle("通勤歌單");
+    session().setAddMessage("已加入 3 首歌曲");
+    session().setAddSongList(true);
+    director()->popScene();
+    runFrames(2);
+    ASSERT_TRUE(mainSceneRuns());
+    EXPECT_FALSE(session().getAddSongList());
+    EXPECT_GT(m_main->addResultLayer()->getOpacity(), 200);
+    EXPECT_EQ(m_main->addResultLayer()->getMessageLabel()->getString(), "已加入 3 首歌曲");
+    runFrames(95);  // 1.5 s
+    EXPECT_EQ(m_main->addResultLayer()->getOpacity(), 0);
 }
 
 }  // namespace
