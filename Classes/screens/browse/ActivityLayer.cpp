@@ -12,6 +12,7 @@
 #include "engine/ui/MenuItemToggle.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TableViewCell.h"
+#include "engine/ui/TextMeasure.h"
 #include "framework/FUtils.h"
 #include "screens/common/PlayActions.h"
 #include "screens/library/AddToSongListScene.h"
@@ -40,7 +41,7 @@ constexpr float kDetailsLeft = 42;
 constexpr float kDetailsTextWidth = 380;
 constexpr float kDetailsGap = 30;
 constexpr float kDetailsMargin = 60;
-constexpr float kTitleWidth = 350;
+constexpr float kTitleWidth = 290;  // the title bar left of the search bar
 constexpr int kTitleFontSize = 34;
 constexpr int kHeadingFontSize = 34;
 constexpr int kBodyFontSize = 26;
@@ -405,9 +406,12 @@ bool ActivityLayer::loadData(int index) {
     m_selected = index;
     m_event = session->getPromoEventListByIndex(static_cast<size_t>(index));
     m_songList->setData(m_event.contents);
-    const std::string shortTitle =
-        TileStyle::shortened(m_event.title, kTitleWidth * TileStyle::adjust().x, kTitleFontSize);
-    m_title->setString(shortTitle + " " + text(Texts::kEventZone));
+    // The title and " 活動專區" share the room left of the main scene's search bar.
+    const std::string zone = " " + text(Texts::kEventZone);
+    const float titleRoom =
+        kTitleWidth - engine::TextMeasure::widthOf(zone, m_title->getFontName(), kTitleFontSize);
+    m_title->setString(
+        TileStyle::shortened(m_event.title, titleRoom * TileStyle::adjust().x, kTitleFontSize) + zone);
     fillDetails();
     return true;
 }
