@@ -27,6 +27,10 @@ std::string DemoService::baseUrl() const {
     return m_service->baseUrl();
 }
 
+service::FaultSwitches& DemoService::faults() {
+    return m_service->faults();
+}
+
 std::string DemoService::songUrl(const std::string& productCode) const {
     return baseUrl() + "/stream/audio/" + productCode + ".wav?cuid=" + m_cuid;
 }

@@ -8,7 +8,8 @@
 
 namespace service {
 class CatalogueService;
-}
+class FaultSwitches;
+}  // namespace service
 
 // The demo catalogue service in this test process, on an ephemeral loopback port, with a guest
 // session whose id the stream addresses carry.
@@ -20,6 +21,7 @@ public:
     std::string songUrl(const std::string& productCode) const;
     std::string videoUrl(const std::string& productCode) const;
     std::string baseUrl() const;
+    service::FaultSwitches& faults();
 
     const std::string& cuid() const { return m_cuid; }
     const std::string& songProductCode() const { return m_songProductCode; }
