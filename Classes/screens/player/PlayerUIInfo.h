@@ -34,6 +34,7 @@ public:
         kReady = 5,
         kConnectionError = 6,
         kVideoFinished = 7,
+        kReconnecting = 8,  // the host lost the stream while playing and is reaching it again
     };
     enum RepeatMode { kRepeatAll = 0, kRepeatOne = 1, kShuffle = 2, kPlayThrough = 3 };
     enum Look { kSmallLook = 0, kMaximisedLook = 1 };
@@ -104,7 +105,10 @@ private:
     void applyEvent(const PlayerEvent& event, PlayerEventQueue::Cause cause);
     void applyState(bool fromHost);
     void applyHostEnd();
+    void moveOn();  // the song is over: the next one by the repeat mode, or the ready look
     void startSong(int index);
+    // Tells the host which song follows the current one, so that it can open it ahead.
+    void announceNextSong();
     void finishSeek();
     void pollPosition();
 
@@ -148,6 +152,10 @@ private:
     // The source before the one preparing was reported playing, and its end has not come.
     bool m_previousSourceOwesEnd = false;
     bool m_applyingEvents = false;
+    // The host reported a lost stream and has not reported it playing again.
+    bool m_reconnecting = false;
+    // The song announced to the host as the next one; -1 when none was.
+    int m_announcedNext = -1;
     int m_look = kSmallLook;
     PlayerEventQueue m_events;
     engine::RefPtr<Ticker> m_ticker;
