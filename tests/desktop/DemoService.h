@@ -25,6 +25,7 @@ public:
 
     const std::string& cuid() const { return m_cuid; }
     const std::string& songProductCode() const { return m_songProductCode; }
+    const std::string& nextSongProductCode() const { return m_nextSongProductCode; }  // same album
     const std::vector<std::string>& musicVideoCodes() const { return m_musicVideoCodes; }
 
 private:
@@ -32,5 +33,6 @@ private:
     std::unique_ptr<service::CatalogueService> m_service;
     std::string m_cuid;
     std::string m_songProductCode;
+    std::string m_nextSongProductCode;
     std::vector<std::string> m_musicVideoCodes;
 };
