@@ -1,5 +1,6 @@
 #include "screens/player/PlayerUIInfo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -874,19 +875,54 @@ void PlayerUIInfo::onTouchEnded(engine::Touch*) {
             if (target == maximum) {
                 target -= kSeekBackFromEnd;
             }
-            if (target < 0) {
-                target = 0;  // a song shorter than the step back starts again
-            }
-            if (UserInfo* player = UserInfo::GetSingleton()) {
-                player->setSeekTime(target);
-            }
-            m_seeking = true;
-            m_seekTicks = 0;
-            m_events.push(PlayerEvent(false, kPreparing, kUnknownDuration), PlayerEventQueue::Cause::Seek);
-            m_currentTime = target;
+            startSeek(target < 0 ? 0 : target);  // a song shorter than the step back starts again
         }
     }
     m_sliderIdle = true;
+}
+
+void PlayerUIInfo::startSeek(int target) {
+    if (UserInfo* player = UserInfo::GetSingleton()) {
+        player->setSeekTime(target);
+    }
+    m_seeking = true;
+    m_seekTicks = 0;
+    m_events.push(PlayerEvent(false, kPreparing, kUnknownDuration), PlayerEventQueue::Cause::Seek);
+    m_currentTime = target;
+}
+
+// --- The desktop's media controls ----------------------------------------------------------
+
+void PlayerUIInfo::pressPlayPause() {
+    if (m_playPause) {
+        m_playPause->activate();  // switches the toggle and calls OnClick, as a tap does
+    }
+}
+
+void PlayerUIInfo::play() {
+    if (m_playPause && m_playPause->getSelectedIndex() == kPlayIndex) {
+        pressPlayPause();
+    }
+}
+
+void PlayerUIInfo::pause() {
+    if (m_playPause && m_playPause->getSelectedIndex() == kPauseIndex) {
+        pressPlayPause();
+    }
+}
+
+void PlayerUIInfo::pressStep(bool previous) {
+    if (engine::MenuItem* button = previous ? m_previous : m_next) {
+        button->activate();
+    }
+}
+
+bool PlayerUIInfo::seekToSecond(int seconds) {
+    if (!m_slider || !m_slider->isEnabled()) {
+        return false;
+    }
+    startSeek(std::clamp(seconds, 0, std::max(m_duration, 0)));
+    return true;
 }
 
 void PlayerUIInfo::onTouchCancelled(engine::Touch*) {

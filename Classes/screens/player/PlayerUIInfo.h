@@ -73,6 +73,16 @@ public:
     // The index the repeat mode plays after (or before) the current song; -1 for none.
     int nextID(bool previous);
 
+    // The desktop's media controls (media keys, the shell's player widget, the space bar): each
+    // does what pressing the bar's own button does, and nothing while that button is disabled.
+    void pressPlayPause();
+    void play();   // only while the bar offers "play"
+    void pause();  // only while it offers "pause"
+    void pressStep(bool previous);
+    // As dropping the slider's thumb at that second (clamped to the song); false while the
+    // slider is disabled.
+    bool seekToSecond(int seconds);
+
     int getState() const { return m_state; }
     bool isPreparing() const { return m_state == kPreparing; }
     int getRepeatMode() const { return m_repeatMode; }
@@ -110,6 +120,7 @@ private:
     // Tells the host which song follows the current one, so that it can open it ahead.
     void announceNextSong();
     void finishSeek();
+    void startSeek(int target);
     void pollPosition();
 
     bool hasCurrentSong() const;
