@@ -4,7 +4,6 @@
 #include <tuple>
 
 #include "screens/player/PlayerUIInfo.h"
-#include "screens/tiles/DownloadPic.h"
 #include "session/DataManager.h"
 
 namespace desktop {
@@ -64,8 +63,11 @@ NowPlaying PlayerRemote::nowPlaying() const {
     now.title = song.songName;
     now.singer = song.singerName;
     now.album = song.albumName;
-    if (auto* cover = dynamic_cast<DownloadPic*>(player->cdArt())) {
-        now.coverFile = absoluteFile(cover->getShownFile());
+    // The album's cover as the screens downloaded it, by album id or (from a search) album code.
+    for (const std::string* key : {&song.albumId, &song.albumCode}) {
+        if (now.coverFile.empty() && !key->empty()) {
+            now.coverFile = absoluteFile(session->getAlbumImageByKey(*key));
+        }
     }
     now.lengthSeconds = player->getDuration() > 0 ? player->getDuration() : 0;
     now.positionSeconds = player->getCurrentTime();

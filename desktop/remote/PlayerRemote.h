@@ -16,7 +16,8 @@ struct NowPlaying {
     std::string title;
     std::string singer;
     std::string album;
-    std::string coverFile;  // absolute path of the cover on disk; empty while it is not there
+    // The album cover's file as the screens downloaded it (absolute); empty while it is not there.
+    std::string coverFile;
     int lengthSeconds = 0;  // 0: not known
     int positionSeconds = 0;
 
