@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -83,7 +84,9 @@ public:
         if (!m_firstOfNext || !m_lastEnd) {
             return std::nullopt;
         }
-        return *m_firstOfNext - *m_lastEnd;
+        // The sink hands a buffer on within a fraction of a millisecond of its time; a next song
+        // handed on that much before the last buffer's end is no silence.
+        return std::max(Clock::duration::zero(), *m_firstOfNext - *m_lastEnd);
     }
     std::optional<Clock::time_point> firstOfNext() const {
         std::lock_guard<std::mutex> guard(m_lock);

@@ -236,9 +236,7 @@ void GstMediaPlayer::handleMessage(GstMessage* message) {
             if (m_phase == Phase::Preparing) {
                 handlePrepared();
             } else if (m_reconnect.landing) {
-                // Back at the position the lost stream had reached.
-                m_reconnect = Reconnect();
-                m_listener.mediaPlayerReported(PlayerState::Playing, m_durationSeconds);
+                finishReconnect();  // back at the position the lost stream had reached
             } else if (m_seekPending) {
                 m_seekPending = false;
                 m_listener.mediaPlayerReported(PlayerState::Playing, m_durationSeconds);
@@ -284,8 +282,7 @@ void GstMediaPlayer::handlePrepared() {
             gst_element_set_state(m_playbin, GST_STATE_PLAYING);
         }
         if (!m_reconnect.landing) {
-            m_reconnect = Reconnect();
-            m_listener.mediaPlayerReported(PlayerState::Playing, m_durationSeconds);
+            finishReconnect();
         }
         return;
     }
@@ -365,6 +362,13 @@ void GstMediaPlayer::scheduleNextTry() {
     m_reconnect.landing = false;
     m_reconnect.nextTry =
         std::chrono::steady_clock::now() + m_policy.firstWait * (1 << m_reconnect.triesMade);
+}
+
+void GstMediaPlayer::finishReconnect() {
+    // A stream lost while paused is back, and still paused.
+    const PlayerState state = m_reconnect.resumePlaying ? PlayerState::Playing : PlayerState::Paused;
+    m_reconnect = Reconnect();
+    m_listener.mediaPlayerReported(state, m_durationSeconds);
 }
 
 void GstMediaPlayer::tryReconnect() {

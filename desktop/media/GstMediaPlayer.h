@@ -20,7 +20,8 @@ class MediaPlayerListener {
 public:
     virtual ~MediaPlayerListener() = default;
     // Playing with the duration in seconds (-1 when the source does not tell) once a source is
-    // prepared and started, again when a seek has landed and when a lost stream plays again;
+    // prepared and started, again when a seek has landed and when a lost stream plays again
+    // (Paused when it was lost while paused);
     // Stopped at the end of the media (also when the next source took over without a gap);
     // Reconnecting when a playing stream is lost; Error or ConnectionError (with 0) when the
     // source cannot be played or a lost stream cannot be reached again.
@@ -104,6 +105,7 @@ private:
     void handleStreamStart();
     void startReconnect(std::int64_t position, bool playing);
     void tryReconnect();
+    void finishReconnect();
     void scheduleNextTry();
     void open(const std::string& uri);
     void dropPendingMessages();

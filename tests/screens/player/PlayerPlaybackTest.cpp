@@ -47,6 +47,14 @@ std::string closedPortUrl(const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
 }
 
+// Screenshots of the bar for a person to look at: build/<preset>/screenshots/player/.
+std::filesystem::path screenshotDirectory() {
+    const std::filesystem::path directory =
+        std::filesystem::path(CANTORA_BINARY_DIR) / "screenshots" / "player";
+    std::filesystem::create_directories(directory);
+    return directory;
+}
+
 class PlayerPlaybackTest : public PlayerFixture {
 protected:
     void SetUp() override {
@@ -276,6 +284,11 @@ TEST_F(PlayerPlaybackTest, ADroppedStreamSaysItIsReconnectingAndTheSongGoesOnFro
     setServiceFault("drop", "stream");
     ASSERT_TRUE(runUntil([&] { return player->getState() == PlayerUIInfo::kReconnecting; })) << stepsText();
     EXPECT_EQ(label("SongName")->getString(), "重新連線中…");
+    engine::Renderer renderer(640, 960);
+    director()->setRenderer(&renderer);
+    director()->step(0);
+    EXPECT_TRUE(renderer.savePng((screenshotDirectory() / "player-small-reconnecting.png").string()));
+    director()->setRenderer(nullptr);
     const int reached = syncEndTimeJNI();
     EXPECT_GE(reached, 1);
 
@@ -343,11 +356,8 @@ TEST_F(PlayerPlaybackTest, VolumeKeysMoveTheBarsVolume) {
     EXPECT_EQ(meter->speaker()->getSelectedIndex(), 0u);
 }
 
-// Screenshots of the bar for a person to look at: build/<preset>/screenshots/player/.
 TEST_F(PlayerPlaybackTest, ScreenshotsOfTheBarPlayingPausedAndMaximised) {
-    const std::filesystem::path directory =
-        std::filesystem::path(CANTORA_BINARY_DIR) / "screenshots" / "player";
-    std::filesystem::create_directories(directory);
+    const std::filesystem::path directory = screenshotDirectory();
     engine::Renderer renderer(640, 960);
     director()->setRenderer(&renderer);
     auto shoot = [&](const char* name) {
