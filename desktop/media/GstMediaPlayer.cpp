@@ -135,8 +135,6 @@ void GstMediaPlayer::aboutToFinish(GstElement* playbin, void* self) {
     if (!player->m_nextUri.empty()) {
         g_object_set(playbin, "uri", player->m_nextUri.c_str(), nullptr);
         player->m_handOverQueued = true;
-    } else {
-        engine::log("[media] no next source known before the end of %s", player->m_uri.c_str());
     }
 }
 

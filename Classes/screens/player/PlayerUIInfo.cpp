@@ -442,6 +442,13 @@ void PlayerUIInfo::applyState(bool fromHost) {
             updateUIState(false);
             break;
         case kPaused:
+            if (fromHost) {
+                // A stream lost while paused is back, still paused: so is the song's display.
+                setUpPlayerUIInfo(0);
+                m_wasPreparing = false;
+            }
+            updateUIState(false);
+            break;
         case kError:
         case kReady:
         case kConnectionError:

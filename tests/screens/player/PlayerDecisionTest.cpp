@@ -539,6 +539,16 @@ TEST_F(PlayerDecisionTest, AStreamReachedAgainPlaysOnAndOnlyAFailureAfterALossMo
     EXPECT_FALSE(player->loadingIcon()->isVisible());
     EXPECT_TRUE(playedAddresses().empty());
 
+    // A stream lost while paused comes back paused, with the song's display.
+    hostReports(PlayerUIInfo::kReconnecting);
+    tick();
+    hostReports(PlayerUIInfo::kPaused, kSongSeconds);
+    tick();
+    EXPECT_EQ(player->getState(), PlayerUIInfo::kPaused);
+    EXPECT_NE(label("SongName")->getString(), "重新連線中…");
+    EXPECT_TRUE(playPauseEnabled());
+    EXPECT_EQ(toggle("playerPlayPauseButton")->getSelectedIndex(), 0u) << "it offers play";
+
     // A connection error that follows no loss is the old failure: nothing moves on.
     hostReports(PlayerUIInfo::kConnectionError);
     tick();
