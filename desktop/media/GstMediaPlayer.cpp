@@ -332,15 +332,17 @@ void GstMediaPlayer::handleError(GstMessage* message) {
     m_seekPending = false;
     setNextDataSource(std::string());
     m_handedOverUri.clear();
-    if (state == PlayerState::ConnectionError && m_policy.attempts > 0) {
-        if (m_reconnect.triesMade > 0 && m_reconnect.triesMade < m_policy.attempts) {
+    if (m_reconnect.triesMade > 0) {
+        // Any failure of a try (the connection, or the stream breaking off as it lands) leaves
+        // the next try; after the last one the stream is given up as unreachable.
+        if (m_reconnect.triesMade < m_policy.attempts) {
             scheduleNextTry();
             return;
         }
-        if (m_reconnect.triesMade == 0 && wasRunning) {
-            startReconnect(position, playing);
-            return;
-        }
+        state = PlayerState::ConnectionError;
+    } else if (state == PlayerState::ConnectionError && m_policy.attempts > 0 && wasRunning) {
+        startReconnect(position, playing);
+        return;
     }
     m_reconnect = Reconnect();
     m_listener.mediaPlayerReported(state, 0);
