@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -242,9 +244,11 @@ std::vector<RequestedRange> takeRanges(const httplib::Request& request) {
 
 // Answers a file, whole or the parts of it in `requested` (taken from the request), written from the
 // one copy in `body`, never assembled into a second one.
+// A file answer, in pieces: a stream goes at the pace the fault switches set, and an answer whose
+// operation is switched to "drop" is cut off where it is, as a lost connection would cut it.
 void sendFile(const httplib::Request& request, const std::vector<RequestedRange>& requested,
               httplib::Response& response, std::shared_ptr<const std::string> body,
-              const std::string& contentType) {
+              const std::string& contentType, const FaultSwitches& faults, const std::string& operation) {
     std::optional<std::vector<ByteRange>> parts = ByteRanges::accept(requested, body->size());
     if (!parts) {
         response.status = 416;
@@ -256,11 +260,33 @@ void sendFile(const httplib::Request& request, const std::vector<RequestedRange>
         served.emplace_back(static_cast<ssize_t>(part.first), static_cast<ssize_t>(part.last));
     }
     response.set_header("Accept-Ranges", "bytes");
-    response.set_content_provider(body->size(), contentType.c_str(),
-                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                      return sink.write(body->data() + offset,
-                                                        std::min(length, kFileChunkBytes));
-                                  });
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> firstPiece;
+    std::size_t sent = 0;
+    response.set_content_provider(
+        body->size(), contentType.c_str(),
+        [body, &faults, operation, firstPiece, sent](std::size_t offset, std::size_t length,
+                                                     httplib::DataSink& sink) mutable {
+            if (faults.dropFor(operation)) {
+                return false;  // httplib closes the connection
+            }
+            std::size_t piece = std::min(length, kFileChunkBytes);
+            const int pace = operation == "stream" ? faults.streamBytesPerSecond() : 0;
+            if (pace > 0) {
+                // Tenths of a second of the stream at a time, each when it is due.
+                piece = std::min(piece, std::max<std::size_t>(static_cast<std::size_t>(pace) / 10, 1));
+                if (!firstPiece) {
+                    firstPiece = Clock::now();
+                }
+                std::this_thread::sleep_until(
+                    *firstPiece + std::chrono::microseconds(static_cast<long long>(sent) * 1000000 / pace));
+                if (faults.dropFor(operation)) {
+                    return false;
+                }
+            }
+            sent += piece;
+            return sink.write(body->data() + offset, piece);
+        });
 }
 
 // host:port as it goes into an address; an IPv6 host is bracketed.
@@ -519,7 +545,7 @@ struct CatalogueService::Server {
             }
         }
         sendFile(request, requested, response, std::shared_ptr<const std::string>(picture, &picture->bytes),
-                 picture->contentType);
+                 picture->contentType, faults, "picture");
     }
 
     // Streams play only for a session the service handed out, signed in or guest.
@@ -540,10 +566,12 @@ struct CatalogueService::Server {
         }
         if (video) {
             sendFile(request, requested, response,
-                     std::make_shared<const std::string>(AviClipMaker::clip(productCode)), "video/x-msvideo");
+                     std::make_shared<const std::string>(AviClipMaker::clip(productCode)), "video/x-msvideo",
+                     faults, "stream");
         } else {
             sendFile(request, requested, response,
-                     std::make_shared<const std::string>(ToneMaker::wav(productCode)), "audio/wav");
+                     std::make_shared<const std::string>(ToneMaker::wav(productCode)), "audio/wav", faults,
+                     "stream");
         }
     }
 

@@ -22,6 +22,9 @@ inline constexpr HostMethod kGetNowVolume{kJNIObject, "getNowVolume", "()I"};
 inline constexpr HostMethod kGetMaxVolume{kJNIObject, "getMaxVolume", "()I"};
 inline constexpr HostMethod kSetMediaPlayerDataSource{kJNIObject, "setMediaPlayerDataSource",
                                                       "(Ljava/lang/String;ZZ)V"};
+// The song that follows the current one, so that the host can open it before it is needed.
+inline constexpr HostMethod kSetNextMediaPlayerDataSource{kJNIObject, "setNextMediaPlayerDataSource",
+                                                          "(Ljava/lang/String;)V"};
 inline constexpr HostMethod kStartMediaPlayer{kJNIObject, "startMediaPlayer", "()V"};
 inline constexpr HostMethod kPauseMediaPlayer{kJNIObject, "pauseMediaPlayer", "()V"};
 inline constexpr HostMethod kSetSeekTime{kJNIObject, "setSeekTime", "(I)V"};
@@ -60,6 +63,7 @@ inline constexpr HostMethod kAll[] = {
     kGetNowVolume,
     kGetMaxVolume,
     kSetMediaPlayerDataSource,
+    kSetNextMediaPlayerDataSource,
     kStartMediaPlayer,
     kPauseMediaPlayer,
     kSetSeekTime,

@@ -22,6 +22,10 @@ void setMediaPlayerDataSourceJNI(const char* url, bool flagA, bool flagB) {
                       {JniValue(url), JniValue(flagA), JniValue(flagB)});
 }
 
+void setNextMediaPlayerDataSourceJNI(const char* url) {
+    HostMethods::call(HostMethods::kSetNextMediaPlayerDataSource, {JniValue(url)});
+}
+
 void startMediaPlayerJNI() {
     HostMethods::call(HostMethods::kStartMediaPlayer);
 }

@@ -19,6 +19,7 @@ int getNowVolumeJNI(T* target, void (T::*handler)(int)) {
 int getMaxVolumeJNI();
 
 void setMediaPlayerDataSourceJNI(const char* url, bool flagA, bool flagB);
+void setNextMediaPlayerDataSourceJNI(const char* url);
 void startMediaPlayerJNI();
 void pauseMediaPlayerJNI();
 void setSeekTimeJNI(int seconds);

@@ -8,6 +8,10 @@ void setMediaPlayerDataSource(const std::string& url, bool isAudio, bool flag) {
     setMediaPlayerDataSourceJNI(url.c_str(), isAudio, flag);
 }
 
+void setNextMediaPlayerDataSource(const std::string& url) {
+    setNextMediaPlayerDataSourceJNI(url.c_str());
+}
+
 void startMediaPlayer() {
     startMediaPlayerJNI();
 }

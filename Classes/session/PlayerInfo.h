@@ -10,6 +10,8 @@ namespace PlayerInfo {
 
 // `isAudio` false plays a video; `flag` is always true from the controller.
 void setMediaPlayerDataSource(const std::string& url, bool isAudio, bool flag);
+// The song after the current one ("" for none), which the host may open ahead of its start.
+void setNextMediaPlayerDataSource(const std::string& url);
 void startMediaPlayer();
 void pauseMediaPlayer();
 void setSeekTime(int seconds);

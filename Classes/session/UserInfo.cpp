@@ -65,3 +65,9 @@ void UserInfo::setMediaPlayerDataSource(const std::string& url, bool isAudio) {
     PlayerInfo::setMediaPlayerDataSource(withUserId(url, session ? session->getChannelUserId() : ""), isAudio,
                                          true);
 }
+
+void UserInfo::setNextMediaPlayerDataSource(const std::string& url) {
+    DataManager* session = DataManager::GetSingleton();
+    PlayerInfo::setNextMediaPlayerDataSource(
+        url.empty() ? url : withUserId(url, session ? session->getChannelUserId() : ""));
+}

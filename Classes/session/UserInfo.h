@@ -26,6 +26,9 @@ public:
     // Plays an address: for audio the mini player is told a song is loading; sync time goes
     // off; a "cuid=" item after the start of the address gets the session's channel user id.
     void setMediaPlayerDataSource(const std::string& url, bool isAudio);
+    // The song that follows the current one ("" for none), with the same user id put in, so
+    // that the host can open it before it is needed.
+    void setNextMediaPlayerDataSource(const std::string& url);
     void startMediaPlayer() { PlayerInfo::startMediaPlayer(); }
     void pauseMediaPlayer() { PlayerInfo::pauseMediaPlayer(); }
     void setSeekTime(int seconds) { PlayerInfo::setSeekTime(seconds); }

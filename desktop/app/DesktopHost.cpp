@@ -2,6 +2,7 @@
 
 #include "desktop/frontend/HeadlessFrontEnd.h"
 #include "desktop/frontend/SdlWindow.h"
+#include "desktop/remote/MprisService.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
@@ -13,6 +14,7 @@ namespace desktop {
 DesktopHost::DesktopHost(DesktopOptions options) : m_options(std::move(options)) {}
 
 DesktopHost::~DesktopHost() {
+    m_mpris.reset();
     engine::Director* director = engine::Director::getInstance();
     if (director->getRenderer() == m_renderer.get()) {
         director->setRenderer(nullptr);
@@ -57,6 +59,11 @@ void DesktopHost::startHostMethods() {
     m_hostMethods = std::make_unique<DesktopHostMethods>(settings, *this);
     m_router.setVolumeKeyListener(&m_hostMethods->media());
     m_router.setBackKeyInterceptor(&m_hostMethods->media());
+    m_router.setPlayPauseListener(&m_remote);
+    // A headless run (a script, a test) is nobody's desktop: it stays off the session bus.
+    if (!m_options.headless) {
+        m_mpris = std::make_unique<MprisService>(m_remote);
+    }
 }
 
 int DesktopHost::run(engine::Application& application) {
@@ -94,6 +101,7 @@ bool DesktopHost::runFrame() {
         return false;
     }
     m_hostMethods->update();
+    showNowPlaying();
     double interval = director->getAnimationInterval();
     director->step(static_cast<float>(interval));
     m_hostMethods->drawOverlay(*m_renderer);
@@ -111,6 +119,16 @@ bool DesktopHost::runFrame() {
         }
     }
     return !director->isEnded() && !m_exitRequested;
+}
+
+void DesktopHost::showNowPlaying() {
+    const std::string title = PlayerRemote::windowTitle(m_remote.nowPlaying());
+    if (title != m_frontEnd->title()) {
+        m_frontEnd->setTitle(title);
+    }
+    if (m_mpris) {
+        m_mpris->pump();
+    }
 }
 
 void DesktopHost::injectInput(const FrontEndEvent& event) {

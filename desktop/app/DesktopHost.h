@@ -6,6 +6,7 @@
 #include "desktop/frontend/AppLifecycle.h"
 #include "desktop/frontend/FramePacer.h"
 #include "desktop/frontend/InputRouter.h"
+#include "desktop/remote/PlayerRemote.h"
 #include "desktop/script/ScriptRunner.h"
 #include "desktop/services/DesktopHostMethods.h"
 
@@ -17,6 +18,7 @@ class Renderer;
 namespace desktop {
 
 class FrontEnd;
+class MprisService;
 
 // The desktop program's frame loop: owns the front end (window or headless), the renderer the
 // engine draws into, the host methods and the scripted run; starts the application and steps
@@ -40,12 +42,15 @@ public:
     const DesktopOptions& options() const { return m_options; }
     AppLifecycle& lifecycle() { return m_lifecycle; }
     DesktopHostMethods* hostMethods() { return m_hostMethods.get(); }  // null before run()
+    const FrontEnd* frontEnd() const { return m_frontEnd.get(); }      // null before run()
 
 private:
     bool prepare();
     void startHostMethods();
     // One frame: input, the engine's step, drawing and showing; false when the loop should end.
     bool runFrame();
+    // The window's title and the session bus's media controls follow the player.
+    void showNowPlaying();
 
     DesktopOptions m_options;
     AppLifecycle m_lifecycle;
@@ -54,6 +59,8 @@ private:
     std::unique_ptr<engine::Renderer> m_renderer;
     std::unique_ptr<DesktopHostMethods> m_hostMethods;
     std::unique_ptr<ScriptRunner> m_script;
+    PlayerRemote m_remote;
+    std::unique_ptr<MprisService> m_mpris;  // windowed runs: the user's desktop session
     FramePacer m_pacer;
     bool m_exitRequested = false;
     int m_exitCode = 0;

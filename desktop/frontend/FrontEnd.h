@@ -28,6 +28,9 @@ public:
     // Saves what was last shown as a PNG of the frame size: the window's own pixels, or the
     // renderer's image when there is no window.
     virtual bool saveScreenshot(const engine::Renderer& renderer, const std::string& pngPath) = 0;
+    // The window's title; without a window it is only kept.
+    virtual void setTitle(const std::string& title) = 0;
+    virtual std::string title() const = 0;
 };
 
 }  // namespace desktop

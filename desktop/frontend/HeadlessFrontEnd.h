@@ -14,9 +14,12 @@ public:
     void present(const engine::Renderer&) override {}
     void inject(const FrontEndEvent& event) override { m_pending.push_back(event); }
     bool saveScreenshot(const engine::Renderer& renderer, const std::string& pngPath) override;
+    void setTitle(const std::string& title) override { m_title = title; }
+    std::string title() const override { return m_title; }
 
 private:
     std::deque<FrontEndEvent> m_pending;
+    std::string m_title;
 };
 
 }  // namespace desktop

@@ -2,9 +2,30 @@
 
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/EditBox.h"
+#include "engine/ui/ScrollView.h"
 
 namespace desktop {
+namespace {
+
+// The scroll view drawn last (so on top) among the visible ones whose view holds the point; an
+// inner view before the one it lies in.
+engine::ScrollView* scrollViewAt(engine::Node* node, const engine::Point& point) {
+    if (!node->isVisible()) {
+        return nullptr;
+    }
+    const std::vector<engine::Node*>& children = node->getChildren();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        if (engine::ScrollView* found = scrollViewAt(*child, point)) {
+            return found;
+        }
+    }
+    auto* view = dynamic_cast<engine::ScrollView*>(node);
+    return view && view->getViewRect().containsPoint(point) ? view : nullptr;
+}
+
+}  // namespace
 
 void InputRouter::handle(const FrontEndEvent& event) {
     engine::Director* director = engine::Director::getInstance();
@@ -56,6 +77,15 @@ void InputRouter::handle(const FrontEndEvent& event) {
                 m_volumeKeys->volumeKeyPressed(event.kind == FrontEndEvent::Kind::VolumeUp ? 1 : -1);
             }
             break;
+        case FrontEndEvent::Kind::PlayPause:
+            // In an edit box the space bar types a space (it comes as text as well).
+            if (m_playPause && !engine::EditBox::activeEditBox()) {
+                m_playPause->playPausePressed();
+            }
+            break;
+        case FrontEndEvent::Kind::Wheel:
+            scrollUnder(location, event.wheelNotches);
+            break;
         case FrontEndEvent::Kind::Minimise:
             if (m_pressed) {
                 m_pressed = false;
@@ -66,6 +96,13 @@ void InputRouter::handle(const FrontEndEvent& event) {
         case FrontEndEvent::Kind::Restore:
             m_lifecycle.enterForeground();
             break;
+    }
+}
+
+void InputRouter::scrollUnder(const engine::Point& designPoint, float notches) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (engine::ScrollView* view = scene ? scrollViewAt(scene, designPoint) : nullptr) {
+        view->scrollByWheel(notches);
     }
 }
 

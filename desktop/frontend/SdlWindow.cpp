@@ -114,8 +114,19 @@ void SdlWindow::translate(const SDL_Event& event, InputRouter& router) {
                 router.handle(FrontEndEvent::at(Kind::Release, framePointOf(event.button.x, event.button.y)));
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                                  : event.wheel.preciseY;
+            router.handle(
+                FrontEndEvent::wheel(framePointOf(event.wheel.mouseX, event.wheel.mouseY), notches));
+            break;
+        }
         case SDL_KEYDOWN:
             switch (event.key.keysym.sym) {
+                case SDLK_SPACE:  // while an edit box is open the space comes as typed text too
+                case SDLK_AUDIOPLAY:
+                    router.handle(FrontEndEvent::key(Kind::PlayPause));
+                    break;
                 case SDLK_ESCAPE:
                 case SDLK_AC_BACK:
                     router.handle(FrontEndEvent::key(Kind::Back));
@@ -212,6 +223,12 @@ void SdlWindow::inject(const FrontEndEvent& event) {
         case Kind::VolumeDown:
             pushKey(SDLK_VOLUMEDOWN);
             break;
+        case Kind::PlayPause:
+            pushKey(SDLK_SPACE);
+            break;
+        case Kind::Wheel:
+            pushWheel(event.framePoint, event.wheelNotches);
+            break;
         case Kind::Text:
             for (const std::string& piece : textPieces(event.text)) {
                 SDL_Event text{};
@@ -263,6 +280,26 @@ void SdlWindow::pushKey(int keyCode) {
     event.key.keysym.sym = keyCode;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(keyCode);
     SDL_PushEvent(&event);
+}
+
+void SdlWindow::pushWheel(const engine::Point& framePoint, float notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = SDL_GetWindowID(m_window);
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.preciseY = notches;
+    event.wheel.y = static_cast<Sint32>(std::lround(notches));
+    event.wheel.mouseX = static_cast<Sint32>(std::lround(framePoint.x));
+    event.wheel.mouseY = static_cast<Sint32>(std::lround(framePoint.y));
+    SDL_PushEvent(&event);
+}
+
+void SdlWindow::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(m_window, title.c_str());
+}
+
+std::string SdlWindow::title() const {
+    return SDL_GetWindowTitle(m_window);
 }
 
 void SdlWindow::pushWindowEvent(unsigned char windowEvent) {

@@ -12,6 +12,7 @@ enum class PlayerState : int {
     Ready = 5,
     ConnectionError = 6,
     VideoFinished = 7,
+    Reconnecting = 8,  // the stream was lost while playing; it is being reached again
 };
 
 }  // namespace desktop

@@ -147,6 +147,14 @@ bool ScriptRunner::parseLine(const std::string& line, int lineNumber, std::strin
         }
         command.from = engine::Point(static_cast<float>(numbers[0]), static_cast<float>(numbers[1]));
         command.to = engine::Point(static_cast<float>(numbers[2]), static_cast<float>(numbers[3]));
+    } else if (name == "wheel") {
+        command.kind = Kind::Wheel;
+        if (parts.size() != 4 || !allNumbers) {
+            error = "wheel needs X Y and a number of notches";
+            return false;
+        }
+        command.from = engine::Point(static_cast<float>(numbers[0]), static_cast<float>(numbers[1]));
+        command.notches = static_cast<float>(numbers[2]);
     } else if (name == "type") {
         command.kind = Kind::Type;
         command.text = rest;
@@ -189,6 +197,8 @@ bool ScriptRunner::parseLine(const std::string& line, int lineNumber, std::strin
         return noArguments(Kind::Back);
     } else if (name == "menu") {
         return noArguments(Kind::Menu);
+    } else if (name == "playpause") {
+        return noArguments(Kind::PlayPause);
     } else if (name == "minimise" || name == "minimize") {
         return noArguments(Kind::Minimise);
     } else if (name == "restore") {
@@ -253,6 +263,12 @@ bool ScriptRunner::perform(ScriptHost& host, const Command& command, double fram
             }
             return true;
         }
+        case Kind::Wheel:
+            host.injectInput(Event::wheel(designToFrame(command.from), command.notches));
+            return true;
+        case Kind::PlayPause:
+            host.injectInput(Event::key(Event::Kind::PlayPause));
+            return true;
         case Kind::Type:
             host.injectInput(Event::typed(command.text));
             return true;

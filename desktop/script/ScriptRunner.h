@@ -22,10 +22,12 @@ public:
 // which is touched at its centre.
 //   tap X Y | tap NAME          press, one frame, release, one frame
 //   drag X1 Y1 X2 Y2 [MOVES]    press, MOVES moves (10) one frame apart, release
+//   wheel X Y NOTCHES           the mouse wheel turned there (positive: away from the user)
 //   type TEXT                   the rest of the line goes to the edit box being edited
 //   erase [COUNT]               deletes characters before the cursor (1)
 //   enter                       the return key of the keyboard
 //   back | menu                 the phone's keys
+//   playpause                   the desktop's play/pause key (the space bar)
 //   wait SECONDS                lets that much engine time pass, in whole frames
 //   screenshot FILE.png         saves the frame last shown
 //   dump FILE.json              saves the running scene's node tree
@@ -50,6 +52,8 @@ private:
     enum class Kind {
         Tap,
         Drag,
+        Wheel,
+        PlayPause,
         Type,
         Erase,
         Enter,
@@ -71,6 +75,7 @@ private:
         std::string text;  // typed text, a node name, or a file name
         int count = 0;     // drag moves, erased characters
         double seconds = 0;
+        float notches = 0;  // wheel
     };
     struct Step {
         int framesAfter = 0;

@@ -60,6 +60,8 @@ void DesktopHostMethods::registerMusicAndDeviceMethods() {
     define(HostMethods::kSetMediaPlayerDataSource, returningVoid([&media](const JniArgs& args) {
                media.setDataSource(args[0].asString(), args[1].asBool());
            }));
+    define(HostMethods::kSetNextMediaPlayerDataSource,
+           returningVoid([&media](const JniArgs& args) { media.setNextDataSource(args[0].asString()); }));
     define(HostMethods::kStartMediaPlayer, returningVoid([&media](const JniArgs&) { media.start(); }));
     define(HostMethods::kPauseMediaPlayer, returningVoid([&media](const JniArgs&) { media.pause(); }));
     define(HostMethods::kSetSeekTime,

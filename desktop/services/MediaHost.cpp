@@ -47,6 +47,10 @@ void MediaHost::setDataSource(const std::string& url, bool isAudio) {
     m_video.setDataSource(url);
 }
 
+void MediaHost::setNextDataSource(const std::string& url) {
+    m_music.setNextDataSource(url);
+}
+
 void MediaHost::start() {
     m_music.start();
 }

@@ -32,6 +32,7 @@ public:
     MediaHost(GstMediaPlayer::AudioOutput audio, VideoFrameSink* videoFrames);
 
     void setDataSource(const std::string& url, bool isAudio);
+    void setNextDataSource(const std::string& url);  // the song after the current one
     void start();
     void pause();
     void seekTo(int seconds);

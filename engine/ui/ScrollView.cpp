@@ -126,6 +126,22 @@ void ScrollView::setContentOffsetInDuration(const Point& offset, float duration)
     runScrollAction(new OffsetAnimation(this, getContentOffset(), offset, duration));
 }
 
+void ScrollView::scrollByWheel(float notches) {
+    if (m_direction == ScrollViewDirection::None || !std::isfinite(notches)) {
+        return;
+    }
+    stopScrolling();
+    const float distance = notches * kWheelNotchDistance;
+    Point offset = getContentOffset();
+    // The start of a vertical list is shown at the lowest offset, of a horizontal one at 0.
+    if (m_direction == ScrollViewDirection::Horizontal) {
+        offset.x += distance;
+    } else {
+        offset.y -= distance;
+    }
+    moveContainerTo(clampedOffset(offset));
+}
+
 Point ScrollView::getContentOffset() const {
     return m_container->getPosition();
 }

@@ -57,6 +57,11 @@ public:
     // over a short animation. An offset that is not finite, or whose clamp is not, moves nothing.
     void setContentOffset(const Point& offset, bool animated = false);
     void setContentOffsetInDuration(const Point& offset, float duration);
+    // Moves the content by `notches` turns of a mouse wheel (positive: turned away from the
+    // user, towards the content's start, its top or left) along the view's direction, at once
+    // and within the allowed range; a move by code or a coast under way stops first.
+    void scrollByWheel(float notches);
+    static constexpr float kWheelNotchDistance = 60;  // design units
     Point getContentOffset() const;
     Point minContainerOffset() const;
     Point maxContainerOffset() const;

@@ -59,6 +59,14 @@ bool FaultSwitches::apply(const std::string& name, const std::string& value) {
         m_settings.dropOperation = value;
         return true;
     }
+    if (name == "pace") {
+        std::optional<int> bytesPerSecond = parseNumber(value, 0, 100000000);
+        if (!bytesPerSecond) {
+            return false;
+        }
+        m_settings.streamBytesPerSecond = *bytesPerSecond;
+        return true;
+    }
     return false;
 }
 
@@ -76,6 +84,7 @@ Json::Value FaultSwitches::describe() const {
                                 : current.statusOperation + ":" + std::to_string(current.status);
     description["malformed"] = current.malformedOperation;
     description["drop"] = current.dropOperation;
+    description["pace"] = current.streamBytesPerSecond;
     return description;
 }
 
@@ -97,6 +106,10 @@ bool FaultSwitches::malformedFor(const std::string& operation) const {
 
 bool FaultSwitches::dropFor(const std::string& operation) const {
     return matches(settings().dropOperation, operation);
+}
+
+int FaultSwitches::streamBytesPerSecond() const {
+    return settings().streamBytesPerSecond;
 }
 
 bool FaultSwitches::matches(const std::string& pattern, const std::string& operation) {

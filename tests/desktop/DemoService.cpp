@@ -12,8 +12,9 @@ DemoService::DemoService() : m_directory("cantora-demo-service") {
     m_service->start();
     service::ServiceData& data = m_service->data();
     m_cuid = data.accounts().signInAsGuest("desktop-test-imei", "desktop-test").session->cuid;
-    m_songProductCode =
-        data.catalogue().songsOfAlbum(data.catalogue().hotAlbums(1).at(0).id).at(0).productCode;
+    const auto songs = data.catalogue().songsOfAlbum(data.catalogue().hotAlbums(1).at(0).id);
+    m_songProductCode = songs.at(0).productCode;
+    m_nextSongProductCode = songs.at(1).productCode;
     for (const service::MusicVideoRecord& video : data.catalogue().musicVideos(std::nullopt, 2)) {
         m_musicVideoCodes.push_back(video.productCode);
     }
@@ -25,6 +26,10 @@ DemoService::~DemoService() {
 
 std::string DemoService::baseUrl() const {
     return m_service->baseUrl();
+}
+
+service::FaultSwitches& DemoService::faults() {
+    return m_service->faults();
 }
 
 std::string DemoService::songUrl(const std::string& productCode) const {

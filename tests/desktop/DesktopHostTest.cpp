@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "desktop/app/DesktopHost.h"
+#include "desktop/frontend/FrontEnd.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {
@@ -38,6 +40,12 @@ public:
         engine::Menu* menu = engine::Menu::createWithItems({button});
         menu->setPosition(320, 480);
         addChild(menu);
+        // A list along the bottom, below the button.
+        list = engine::ScrollView::create(engine::Size(640, 300));
+        list->setDirection(engine::ScrollViewDirection::Vertical);
+        list->setContentSize(engine::Size(640, 900));
+        list->setContentOffset(list->minContainerOffset());
+        addChild(list);
         return true;
     }
     void tapped(engine::Ref*) { ++taps; }
@@ -47,6 +55,7 @@ public:
     int taps = 0;
     int backs = 0;
     int menus = 0;
+    engine::ScrollView* list = nullptr;  // owned by the layer
 };
 
 class ProbeApp : public engine::Application {
@@ -95,12 +104,15 @@ protected:
         std::ofstream(path) << script;
         options.scriptPath = path.string();
         desktop::DesktopHost host(options);
-        return host.run(app);
+        const int exitCode = host.run(app);
+        lastTitle = host.frontEnd() ? host.frontEnd()->title() : std::string();
+        return exitCode;
     }
     std::string file(const char* name) const { return (directory.path() / name).string(); }
 
     desktop::DesktopOptions options;
     ProbeApp app;
+    std::string lastTitle;  // the front end's title when the last run ended
     testsupport::ScratchDirectory directory{"cantora-desktop"};
 };
 
@@ -145,6 +157,13 @@ TEST_F(DesktopHostTest, KeysReachTheScreenAndTheWindowStateReachesTheApplication
     EXPECT_EQ(app.layer->menus, 1);
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
+}
+
+TEST_F(DesktopHostTest, TheWheelScrollsTheListUnderItAndTheTitleNamesTheApplicationWithoutASong) {
+    ASSERT_EQ(runScript("wheel 320 150 -2\nwheel 320 700 -2\n"), 0);
+    const float moved = app.layer->list->getContentOffset().y - app.layer->list->minContainerOffset().y;
+    EXPECT_FLOAT_EQ(moved, 2 * engine::ScrollView::kWheelNotchDistance) << "only the turn over the list";
+    EXPECT_EQ(lastTitle, "Cantora");
 }
 
 TEST_F(DesktopHostTest, DumpDescribesTheRunningScene) {

@@ -86,6 +86,9 @@ TEST_F(ScriptRunnerTest, LinesThatAreNotCommandsFailWithTheirLineNumber) {
         {"erase 0", "test.script:1: erase takes an optional number of characters"},
         {"screenshot", "test.script:1: screenshot needs a file name"},
         {"dump", "test.script:1: dump needs a file name"},
+        {"wheel 1 2", "test.script:1: wheel needs X Y and a number of notches"},
+        {"wheel 1 2 up", "test.script:1: wheel needs X Y and a number of notches"},
+        {"playpause now", "test.script:1: \"playpause\" takes no arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -104,6 +107,17 @@ TEST_F(ScriptRunnerTest, TapPressesAndReleasesOneFrameApartInFramePixels) {
     ASSERT_EQ(host.frames[1].size(), 1u);
     expectAt(host.frames[1][0], Kind::Release, 160, 430);
     EXPECT_TRUE(host.frames[2].empty());
+}
+
+TEST_F(ScriptRunnerTest, TheWheelTurnsAtItsPointAndThePlayPauseKeyIsPressed) {
+    load("wheel 320 100 -2.5\nplaypause\n");
+    EXPECT_EQ(runToEnd(), ScriptRunner::Progress::Finished);
+    ASSERT_EQ(host.frames.size(), 3u);
+    ASSERT_EQ(host.frames[0].size(), 1u);
+    expectAt(host.frames[0][0], Kind::Wheel, 160, 430);
+    EXPECT_FLOAT_EQ(host.frames[0][0].wheelNotches, -2.5f);
+    ASSERT_EQ(host.frames[1].size(), 1u);
+    EXPECT_EQ(host.frames[1][0].kind, Kind::PlayPause);
 }
 
 TEST_F(ScriptRunnerTest, DragMovesInEvenStepsFromPressToRelease) {

@@ -136,7 +136,8 @@ TEST(WindowUnderXvfbTest, RealWindowTakesAClickAndShowsTheFrame) {
         spawn({std::string(CANTORA_BINARY_DIR) + "/desktop/cantora", "--layout", "Probe.xml", "--resources",
                directory.string(), "--script", (directory / "click.script").string()},
               {"DISPLAY=" + xvfb.display(), "CANTORA_WRITABLE_PATH=" + (directory / "writable").string(),
-               "SDL_AUDIODRIVER=dummy"},
+               // A window run offers its media controls on the session bus: never the user's.
+               "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS="},
               (directory / "client.log").string());
     ASSERT_GT(client, 0);
     int exitCode = waitForExit(client, std::chrono::seconds(90));

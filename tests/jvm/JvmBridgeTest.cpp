@@ -114,6 +114,8 @@ TEST_F(JvmBridgeTest, EveryOutgoingCallArrivesWithItsArgumentsAndItsResultComesB
                     JniValue();
          },
          "setMediaPlayerDataSource(http://127.0.0.1:18480/s.mp3?uid=9, true, false)", JniValue()},
+        {[] { return setNextMediaPlayerDataSourceJNI("http://127.0.0.1:18480/t.wav"), JniValue(); },
+         "setNextMediaPlayerDataSource(http://127.0.0.1:18480/t.wav)", JniValue()},
         {[] { return startMediaPlayerJNI(), JniValue(); }, "startMediaPlayer()", JniValue()},
         {[] { return pauseMediaPlayerJNI(), JniValue(); }, "pauseMediaPlayer()", JniValue()},
         {[] { return setSeekTimeJNI(61), JniValue(); }, "setSeekTime(61)", JniValue()},

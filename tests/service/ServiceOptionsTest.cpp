@@ -110,10 +110,22 @@ TEST(FaultSwitchesTest, RefusesSwitchesItDoesNotKnow) {
                                                                             {"status", "getNewAlbum"},
                                                                             {"status", "getNewAlbum:99"},
                                                                             {"status", ":500"},
+                                                                            {"pace", "-1"},
+                                                                            {"pace", "fast"},
                                                                             {"explode", "1"}}) {
         EXPECT_FALSE(faults.apply(bad.first, bad.second)) << bad.first << "=" << bad.second;
     }
     EXPECT_EQ(0, faults.latencyMilliseconds());
+    EXPECT_EQ(0, faults.streamBytesPerSecond());
+}
+
+TEST(FaultSwitchesTest, ThePaceOfStreamsIsSetDescribedAndReset) {
+    FaultSwitches faults;
+    ASSERT_TRUE(faults.apply("pace", "24000"));
+    EXPECT_EQ(24000, faults.streamBytesPerSecond());
+    EXPECT_EQ(24000, faults.describe()["pace"].asInt());
+    ASSERT_TRUE(faults.apply("reset", ""));
+    EXPECT_EQ(0, faults.streamBytesPerSecond());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "AnswerShape.h"
 #include "CatalogueService.h"
+#include "ServiceData.h"
 #include "ServiceTestData.h"
 #include "http/FaultSwitches.h"
 
@@ -478,6 +479,35 @@ TEST_F(ServiceWireTest, FaultSwitchesChangeTheChosenOperationOnly) {
     EXPECT_EQ(0, state["latency"].asInt());
     EXPECT_EQ("", state["drop"].asString());
     get("/_control/faults?explode=1", 400);
+}
+
+TEST_F(ServiceWireTest, APacedStreamIsCutWhereItIsWhenTheDropSwitchGoesOn) {
+    service::ServiceData& data = m_service->data();
+    const std::string code =
+        data.catalogue().songsOfAlbum(data.catalogue().hotAlbums(1).at(0).id).at(0).productCode;
+    const std::string target = "/stream/audio/" + code + ".wav?cuid=" + m_guestCuid;
+    const std::size_t size = m_client->Get(target.c_str())->body.size();
+    ASSERT_GT(size, 1000u);
+
+    // Five pieces a tenth of a second apart; the switch goes on as the first one arrives.
+    get("/_control/faults?reset=1&pace=" + std::to_string(size * 2));
+    httplib::Client control("127.0.0.1", m_service->port());
+    std::string received;
+    httplib::Result cut = m_client->Get(target.c_str(), [&](const char* bytes, size_t length) {
+        if (received.empty()) {
+            EXPECT_EQ(200, control.Get("/_control/faults?drop=stream")->status);
+        }
+        received.append(bytes, length);
+        return true;
+    });
+    EXPECT_FALSE(cut) << "the answer ends before its whole body";
+    EXPECT_GT(received.size(), 0u);
+    EXPECT_LT(received.size(), size);
+
+    get("/_control/faults?reset=1");
+    httplib::Result whole = m_client->Get(target.c_str());
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(size, whole->body.size());
 }
 
 TEST_F(ServiceWireTest, FaultsGivenAsOptionsAreOnFromTheStart) {

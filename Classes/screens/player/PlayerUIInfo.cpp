@@ -1,5 +1,6 @@
 #include "screens/player/PlayerUIInfo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -332,6 +333,7 @@ void PlayerUIInfo::applyEvent(const PlayerEvent& event, PlayerEventQueue::Cause 
         // A new source: the one that played before may still report its end.
         m_previousSourceOwesEnd = m_sourceReachedPlaying || m_previousSourceOwesEnd;
         m_sourceReachedPlaying = false;
+        m_announcedNext = -1;
     }
     if (m_state == kPreparing && state == kPreparing) {
         return;  // already preparing
@@ -343,6 +345,16 @@ void PlayerUIInfo::applyEvent(const PlayerEvent& event, PlayerEventQueue::Cause 
         applyHostEnd();
         return;
     }
+    if (event.isFromHost() && state == kConnectionError && m_reconnecting) {
+        // The lost stream could not be reached again: the list goes on as at the song's end.
+        m_reconnecting = false;
+        m_sourceReachedPlaying = false;
+        m_seeking = false;
+        m_state = kStopped;
+        applyState(true);
+        return;
+    }
+    m_reconnecting = event.isFromHost() && state == kReconnecting;
     if (event.isFromHost()) {
         if (state == kPlaying) {
             m_sourceReachedPlaying = true;
@@ -404,19 +416,13 @@ void PlayerUIInfo::applyState(bool fromHost) {
         }
     }
     switch (m_state) {
-        case kStopped: {
+        case kStopped:
             // Only the host's end of media reaches here with the from-host flag: it moves on.
-            const int next = fromHost ? nextID(false) : -1;
-            if (next < 0) {
-                if (fromHost) {
-                    m_state = kReady;
-                }
-            } else {
-                startSong(next);
+            if (fromHost) {
+                moveOn();
             }
             updateUIState(false);
             break;
-        }
         case kPlaying:
             if (!m_wasPreparing) {
                 setUpPlayerUIInfo(0);
@@ -424,16 +430,26 @@ void PlayerUIInfo::applyState(bool fromHost) {
             }
             if (fromHost) {
                 m_seeking = false;
+                announceNextSong();
             }
             setUpPlayerUIInfo(0);
             m_wasPreparing = false;
             updateUIState(false);
             break;
         case kPreparing:
+        case kReconnecting:
+            // Either way the host reports playing when the song runs, and the display comes back.
             m_wasPreparing = true;
             updateUIState(false);
             break;
         case kPaused:
+            if (fromHost) {
+                // A stream lost while paused is back, still paused: so is the song's display.
+                setUpPlayerUIInfo(0);
+                m_wasPreparing = false;
+            }
+            updateUIState(false);
+            break;
         case kError:
         case kReady:
         case kConnectionError:
@@ -443,6 +459,31 @@ void PlayerUIInfo::applyState(bool fromHost) {
         default:
             break;
     }
+}
+
+void PlayerUIInfo::moveOn() {
+    // The song announced to the host is the one it may already have opened; a shuffle keeps
+    // its pick.
+    const int announced = m_announcedNext;
+    m_announcedNext = -1;
+    const int next = announced >= 0 && announced < songCount() ? announced : nextID(false);
+    if (next < 0) {
+        m_state = kReady;
+    } else {
+        startSong(next);
+    }
+}
+
+void PlayerUIInfo::announceNextSong() {
+    DataManager* session = DataManager::GetSingleton();
+    UserInfo* player = UserInfo::GetSingleton();
+    if (!session || !player) {
+        return;
+    }
+    m_announcedNext = nextID(false);
+    player->setNextMediaPlayerDataSource(
+        m_announcedNext >= 0 ? session->getNowPlayingListByIndex(static_cast<size_t>(m_announcedNext)).href
+                             : std::string());
 }
 
 void PlayerUIInfo::startSong(int index) {
@@ -625,6 +666,16 @@ void PlayerUIInfo::updateUIState(bool readyLook) {
             setPlayPause(kPlayIndex, false, kDim);
             disableStepButtons();
             setRepeatButtons(false, kDim);
+            setSliderEnabled(false);
+            setLoadingIconVisible(true);
+            return;
+        case kReconnecting:
+            // The song may still go on: the user can step to another one meanwhile.
+            setLabelsOpacity(kDim);
+            setAllSongLabels(utf8(Texts::kReconnecting));
+            setPlayPause(kPlayIndex, false, kDim);
+            drawStepButtons();
+            setRepeatButtons(true, kBright);
             setSliderEnabled(false);
             setLoadingIconVisible(true);
             return;
@@ -840,19 +891,54 @@ void PlayerUIInfo::onTouchEnded(engine::Touch*) {
             if (target == maximum) {
                 target -= kSeekBackFromEnd;
             }
-            if (target < 0) {
-                target = 0;  // a song shorter than the step back starts again
-            }
-            if (UserInfo* player = UserInfo::GetSingleton()) {
-                player->setSeekTime(target);
-            }
-            m_seeking = true;
-            m_seekTicks = 0;
-            m_events.push(PlayerEvent(false, kPreparing, kUnknownDuration), PlayerEventQueue::Cause::Seek);
-            m_currentTime = target;
+            startSeek(target < 0 ? 0 : target);  // a song shorter than the step back starts again
         }
     }
     m_sliderIdle = true;
+}
+
+void PlayerUIInfo::startSeek(int target) {
+    if (UserInfo* player = UserInfo::GetSingleton()) {
+        player->setSeekTime(target);
+    }
+    m_seeking = true;
+    m_seekTicks = 0;
+    m_events.push(PlayerEvent(false, kPreparing, kUnknownDuration), PlayerEventQueue::Cause::Seek);
+    m_currentTime = target;
+}
+
+// --- The desktop's media controls ----------------------------------------------------------
+
+void PlayerUIInfo::pressPlayPause() {
+    if (m_playPause) {
+        m_playPause->activate();  // switches the toggle and calls OnClick, as a tap does
+    }
+}
+
+void PlayerUIInfo::play() {
+    if (m_playPause && m_playPause->getSelectedIndex() == kPlayIndex) {
+        pressPlayPause();
+    }
+}
+
+void PlayerUIInfo::pause() {
+    if (m_playPause && m_playPause->getSelectedIndex() == kPauseIndex) {
+        pressPlayPause();
+    }
+}
+
+void PlayerUIInfo::pressStep(bool previous) {
+    if (engine::MenuItem* button = previous ? m_previous : m_next) {
+        button->activate();
+    }
+}
+
+bool PlayerUIInfo::seekToSecond(int seconds) {
+    if (!m_slider || !m_slider->isEnabled()) {
+        return false;
+    }
+    startSeek(std::clamp(seconds, 0, std::max(m_duration, 0)));
+    return true;
 }
 
 void PlayerUIInfo::onTouchCancelled(engine::Touch*) {
@@ -938,6 +1024,9 @@ void PlayerUIInfo::onRepeat() {
     }
     if (songCount() > 0) {
         drawStepButtons();
+    }
+    if (m_sourceReachedPlaying) {
+        announceNextSong();  // the song that follows by the new mode
     }
 }
 

@@ -35,6 +35,7 @@ public:
         kReady = 5,
         kConnectionError = 6,
         kVideoFinished = 7,
+        kReconnecting = 8,  // the host lost the stream while playing and is reaching it again
     };
     enum RepeatMode { kRepeatAll = 0, kRepeatOne = 1, kShuffle = 2, kPlayThrough = 3 };
     enum Look { kSmallLook = 0, kMaximisedLook = 1 };
@@ -73,6 +74,16 @@ public:
     // The index the repeat mode plays after (or before) the current song; -1 for none.
     int nextID(bool previous);
 
+    // The desktop's media controls (media keys, the shell's player widget, the space bar): each
+    // does what pressing the bar's own button does, and nothing while that button is disabled.
+    void pressPlayPause();
+    void play();   // only while the bar offers "play"
+    void pause();  // only while it offers "pause"
+    void pressStep(bool previous);
+    // As dropping the slider's thumb at that second (clamped to the song); false while the
+    // slider is disabled.
+    bool seekToSecond(int seconds);
+
     int getState() const { return m_state; }
     bool isPreparing() const { return m_state == kPreparing; }
     int getRepeatMode() const { return m_repeatMode; }
@@ -105,8 +116,12 @@ private:
     void applyEvent(const PlayerEvent& event, PlayerEventQueue::Cause cause);
     void applyState(bool fromHost);
     void applyHostEnd();
+    void moveOn();  // the song is over: the next one by the repeat mode, or the ready look
     void startSong(int index);
+    // Tells the host which song follows the current one, so that it can open it ahead.
+    void announceNextSong();
     void finishSeek();
+    void startSeek(int target);
     void pollPosition();
 
     bool hasCurrentSong() const;
@@ -149,6 +164,10 @@ private:
     // The source before the one preparing was reported playing, and its end has not come.
     bool m_previousSourceOwesEnd = false;
     bool m_applyingEvents = false;
+    // The host reported a lost stream and has not reported it playing again.
+    bool m_reconnecting = false;
+    // The song announced to the host as the next one; -1 when none was.
+    int m_announcedNext = -1;
     int m_look = kSmallLook;
     PlayerEventQueue m_events;
     engine::RefPtr<Ticker> m_ticker;

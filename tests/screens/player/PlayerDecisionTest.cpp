@@ -468,3 +468,131 @@ TEST_F(PlayerDecisionTest, AFinishedVideoReturnsToTheListOrToNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+void chooseMode(PlayerUIInfo* player, engine::MenuItemToggle* repeat, int mode) {
+    while (player->getRepeatMode() != mode) {
+        player->OnClick(repeat);
+    }
+}
+
+TEST_F(PlayerDecisionTest, ALostStreamSaysSoAndMovesOnByTheRepeatModeWhenItCannotBeReached) {
+    struct LossCase {
+        const char* name;
+        int mode;
+        int current;     // the song playing when its stream is lost
+        int nextSong;    // the song started after the failed reconnect; -1: none
+        int finalState;  // once the host's second answer has been applied
+    };
+    const LossCase cases[] = {
+        {"repeat all", PlayerUIInfo::kRepeatAll, 0, 1, PlayerUIInfo::kPreparing},
+        {"repeat one", PlayerUIInfo::kRepeatOne, 1, 1, PlayerUIInfo::kPreparing},
+        {"play through, the last song", PlayerUIInfo::kPlayThrough, 2, -1, PlayerUIInfo::kReady},
+    };
+    buildPlayer();
+    for (const LossCase& loss : cases) {
+        SCOPED_TRACE(loss.name);
+        session().clearNowPlayingList();
+        session().clearMAPPlayingList();
+        chooseMode(player.get(), toggle("playerRepeatButton"), loss.mode);
+        startList();
+        session().setNowPlayingSongID(loss.current);
+        hostReports(PlayerUIInfo::kPlaying, kSongSeconds);
+        tick();
+        host().clearCalls();
+
+        hostReports(PlayerUIInfo::kReconnecting);
+        tick();
+        EXPECT_EQ(player->getState(), PlayerUIInfo::kReconnecting);
+        for (const char* name : {"SongName", "singerName", "maxSongName", "maxSingerName"}) {
+            EXPECT_EQ(label(name)->getString(), "重新連線中…") << name;
+        }
+        EXPECT_TRUE(player->loadingIcon()->isVisible());
+        EXPECT_FALSE(playPauseEnabled());
+        EXPECT_TRUE(playedAddresses().empty()) << "the host reaches the stream itself";
+
+        hostReports(PlayerUIInfo::kConnectionError);
+        tick();
+        EXPECT_EQ(player->getState(), loss.finalState);
+        if (loss.nextSong >= 0) {
+            EXPECT_EQ(playedAddresses(), std::vector<std::string>{songs[loss.nextSong].href});
+            EXPECT_EQ(session().getNowPlayingSongID(), loss.nextSong);
+        } else {
+            EXPECT_TRUE(playedAddresses().empty());
+            EXPECT_EQ(label("nowTime")->getString(), "00:00");
+        }
+    }
+}
+
+TEST_F(PlayerDecisionTest, AStreamReachedAgainPlaysOnAndOnlyAFailureAfterALossMovesOn) {
+    buildPlayer();
+    startList();
+    hostReports(PlayerUIInfo::kPlaying, kSongSeconds);
+    tick();
+    hostReports(PlayerUIInfo::kReconnecting);
+    tick();
+    host().clearCalls();
+    hostReports(PlayerUIInfo::kPlaying, kSongSeconds);
+    tick();
+    EXPECT_EQ(player->getState(), PlayerUIInfo::kPlaying);
+    EXPECT_NE(label("SongName")->getString(), "重新連線中…") << "the song's display comes back";
+    EXPECT_FALSE(player->loadingIcon()->isVisible());
+    EXPECT_TRUE(playedAddresses().empty());
+
+    // A stream lost while paused comes back paused, with the song's display.
+    hostReports(PlayerUIInfo::kReconnecting);
+    tick();
+    hostReports(PlayerUIInfo::kPaused, kSongSeconds);
+    tick();
+    EXPECT_EQ(player->getState(), PlayerUIInfo::kPaused);
+    EXPECT_NE(label("SongName")->getString(), "重新連線中…");
+    EXPECT_TRUE(playPauseEnabled());
+    EXPECT_EQ(toggle("playerPlayPauseButton")->getSelectedIndex(), 0u) << "it offers play";
+
+    // A connection error that follows no loss is the old failure: nothing moves on.
+    hostReports(PlayerUIInfo::kConnectionError);
+    tick();
+    EXPECT_EQ(player->getState(), PlayerUIInfo::kConnectionError);
+    EXPECT_TRUE(playedAddresses().empty());
+    EXPECT_EQ(label("SongName")->getString(), "請確認連線");
+}
+
+TEST_F(PlayerDecisionTest, APlayingSongAnnouncesTheSongThatFollowsIt) {
+    auto announced = [&] {
+        std::vector<std::string> addresses;
+        for (const auto& call : host().callsTo("setNextMediaPlayerDataSource")) {
+            addresses.push_back(call.args.at(0).asString());
+        }
+        return addresses;
+    };
+    buildPlayer();
+    startList();
+    EXPECT_TRUE(announced().empty()) << "nothing before the song plays";
+    hostReports(PlayerUIInfo::kPlaying, kSongSeconds);
+    tick();
+    EXPECT_EQ(announced(), std::vector<std::string>{songs[1].href});
+
+    // A new mode announces its own next song: the last of a play-through list has none.
+    host().clearCalls();
+    session().setNowPlayingSongID(2);
+    chooseMode(player.get(), toggle("playerRepeatButton"), PlayerUIInfo::kPlayThrough);
+    EXPECT_EQ(announced().back(), "");
+
+    // A shuffle plays at the end the song it announced.
+    for (int round = 0; round < 5; ++round) {
+        chooseMode(player.get(), toggle("playerRepeatButton"), PlayerUIInfo::kShuffle);
+        host().clearCalls();
+        player->OnClick(toggle("playerRepeatButton"));  // through the other modes and back
+        chooseMode(player.get(), toggle("playerRepeatButton"), PlayerUIInfo::kShuffle);
+        const std::string promised = announced().back();
+        hostReports(PlayerUIInfo::kStopped);
+        tick();
+        ASSERT_EQ(playedAddresses().size(), 1u);
+        EXPECT_EQ(playedAddresses().back(), promised);
+        hostReports(PlayerUIInfo::kPlaying, kSongSeconds);
+        tick();
+    }
+}
+
+}  // namespace

@@ -47,6 +47,14 @@ std::string closedPortUrl(const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
 }
 
+// Screenshots of the bar for a person to look at: build/<preset>/screenshots/player/.
+std::filesystem::path screenshotDirectory() {
+    const std::filesystem::path directory =
+        std::filesystem::path(CANTORA_BINARY_DIR) / "screenshots" / "player";
+    std::filesystem::create_directories(directory);
+    return directory;
+}
+
 class PlayerPlaybackTest : public PlayerFixture {
 protected:
     void SetUp() override {
@@ -265,6 +273,65 @@ TEST_F(PlayerPlaybackTest, ARefusedStreamAndAClosedPortReachTheirStatesAndTheBar
     }
 }
 
+// The service sends streams at one and a half times the audio's rate (8000 Hz, 16-bit mono), so
+// that a song's answer is still on its way while it plays and the drop switch cuts it.
+constexpr const char* kStreamPace = "24000";
+
+TEST_F(PlayerPlaybackTest, ADroppedStreamSaysItIsReconnectingAndTheSongGoesOnFromWhereItWas) {
+    setServiceFault("pace", kStreamPace);
+    playSongs(2);
+    ASSERT_TRUE(runUntil([&] { return playing() && syncEndTimeJNI() >= 1; }));
+    setServiceFault("drop", "stream");
+    ASSERT_TRUE(runUntil([&] { return player->getState() == PlayerUIInfo::kReconnecting; })) << stepsText();
+    EXPECT_EQ(label("SongName")->getString(), "重新連線中…");
+    engine::Renderer renderer(640, 960);
+    director()->setRenderer(&renderer);
+    director()->step(0);
+    EXPECT_TRUE(renderer.savePng((screenshotDirectory() / "player-small-reconnecting.png").string()));
+    director()->setRenderer(nullptr);
+    const int reached = syncEndTimeJNI();
+    EXPECT_GE(reached, 1);
+
+    setServiceFault("drop", "");
+    ASSERT_TRUE(runUntil([&] { return playing(); })) << stepsText();
+    EXPECT_EQ(session().getNowPlayingSongID(), 0) << "the same song";
+    EXPECT_GE(syncEndTimeJNI(), reached) << "from where it was";
+    EXPECT_EQ(label("singerName")->getString(), songs[0].singerName);
+}
+
+TEST_F(PlayerPlaybackTest, AStreamThatStaysDroppedMovesOnByTheRepeatMode) {
+    struct ModeCase {
+        int mode;
+        int nextSong;
+    };
+    for (const ModeCase& mode :
+         {ModeCase{PlayerUIInfo::kRepeatAll, 1}, ModeCase{PlayerUIInfo::kRepeatOne, 0}}) {
+        SCOPED_TRACE(mode.mode);
+        setServiceFault("reset", "");
+        setServiceFault("pace", kStreamPace);
+        session().clearNowPlayingList();
+        session().clearMAPPlayingList();
+        playSongs(2);
+        ASSERT_TRUE(runUntil([&] { return playing() && session().getNowPlayingSongID() == 0; }));
+        chooseRepeatMode(mode.mode);
+        ASSERT_TRUE(runUntil([&] { return syncEndTimeJNI() >= 1; }));
+        steps.clear();
+        setServiceFault("drop", "stream");
+        // The next song cannot be reached either: it fails as a song does that never plays.
+        ASSERT_TRUE(runUntil([&] { return player->getState() == PlayerUIInfo::kConnectionError; }, 40))
+            << stepsText();
+        const std::vector<int> expected{PlayerUIInfo::kPlaying, PlayerUIInfo::kReconnecting,
+                                        PlayerUIInfo::kPreparing, PlayerUIInfo::kConnectionError};
+        std::vector<int> states;
+        for (const Step& step : steps) {
+            states.push_back(step.state);
+        }
+        EXPECT_EQ(states, expected) << stepsText();
+        EXPECT_EQ(session().getNowPlayingSongID(), mode.nextSong);
+        EXPECT_EQ(label("SongName")->getString(), "請確認連線");
+    }
+}
+
 TEST_F(PlayerPlaybackTest, VolumeKeysMoveTheBarsVolume) {
     VolumeControl* meter = player->volumeControl();
     ASSERT_TRUE(meter);
@@ -289,11 +356,8 @@ TEST_F(PlayerPlaybackTest, VolumeKeysMoveTheBarsVolume) {
     EXPECT_EQ(meter->speaker()->getSelectedIndex(), 0u);
 }
 
-// Screenshots of the bar for a person to look at: build/<preset>/screenshots/player/.
 TEST_F(PlayerPlaybackTest, ScreenshotsOfTheBarPlayingPausedAndMaximised) {
-    const std::filesystem::path directory =
-        std::filesystem::path(CANTORA_BINARY_DIR) / "screenshots" / "player";
-    std::filesystem::create_directories(directory);
+    const std::filesystem::path directory = screenshotDirectory();
     engine::Renderer renderer(640, 960);
     director()->setRenderer(&renderer);
     auto shoot = [&](const char* name) {

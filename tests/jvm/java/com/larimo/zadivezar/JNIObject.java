@@ -22,6 +22,10 @@ public final class JNIObject {
         Calls.record("setMediaPlayerDataSource", url, flagA, flagB);
     }
 
+    public static void setNextMediaPlayerDataSource(String url) {
+        Calls.record("setNextMediaPlayerDataSource", url);
+    }
+
     public static void startMediaPlayer() { Calls.record("startMediaPlayer"); }
 
     public static void pauseMediaPlayer() { Calls.record("pauseMediaPlayer"); }
