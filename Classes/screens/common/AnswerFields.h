@@ -22,11 +22,7 @@ VideoData musicVideoOf(const Json::Value& item);
 // The objects of the answer's array `key`; anything else in it is skipped.
 std::vector<Json::Value> objectsOf(const Json::Value& answer, const char* key);
 
-}  // namespace AnswerFields
-
 // Items of the search answers ("singerlist", "albumlist", "songlist").
-namespace AnswerFields {
-
 SingerData searchSingerOf(const Json::Value& item);
 // The album's cover is found by its code: the image is the album code.
 AlbumData searchAlbumOf(const Json::Value& item);

@@ -92,27 +92,6 @@ std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
 }
 
-// The first element of an array member when it is a string, else empty.
-std::string firstStringOf(const Json::Value& item, const char* key) {
-    const Json::Value& list = item[key];
-    return list.isArray() && !list.empty() && list[0u].isString() ? list[0u].asString() : std::string();
-}
-
-AlbumSongData searchSongOf(const Json::Value& item) {
-    AlbumSongData song;
-    song.albumCode = firstStringOf(item, "albumcode");
-    song.albumId = stringOf(item, "albumid");
-    song.songName = stringOf(item, "songname");
-    song.songCode = stringOf(item, "songcode");
-    song.productCode = stringOf(item, "productcode");
-    song.singerName = stringOf(item, "singername");
-    const Json::Value& urls = item["urllist"];
-    if (urls.isArray() && !urls.empty() && urls[0u].isObject()) {
-        song.href = stringOf(urls[0u], "url");
-    }
-    return song;
-}
-
 size_t listSize(Kind kind) {
     DataManager* session = DataManager::GetSingleton();
     switch (kind) {
@@ -704,11 +683,7 @@ void SearchLayer::onGetSearchSingerResultDone(API_STATE_TOKEN_DEF outcome, const
                                               const std::string&) {
     readPage(Kind::kSingers, outcome, json, "singernumfound", "singerlist",
              &DataManager::setSearchSingerTotalCount, [](DataManager& session, const Json::Value& item) {
-                 SingerData singer;
-                 singer.singerCode = stringOf(item, "singercode");
-                 singer.singerName = stringOf(item, "singername");
-                 singer.imageCode = stringOf(item, "imagecode");
-                 session.addDataToSearchSingerList(singer);
+                 session.addDataToSearchSingerList(AnswerFields::searchSingerOf(item));
              });
 }
 
@@ -716,12 +691,7 @@ void SearchLayer::onGetSearchAlbumResultDone(API_STATE_TOKEN_DEF outcome, const 
                                              const std::string&) {
     readPage(Kind::kAlbums, outcome, json, "albumnumfound", "albumlist",
              &DataManager::setSearchAlbumTotalCount, [](DataManager& session, const Json::Value& item) {
-                 AlbumData album;
-                 album.albumName = stringOf(item, "albumname");
-                 album.albumCode = stringOf(item, "albumcode");
-                 album.singerName = stringOf(item, "singername");
-                 album.image = album.albumCode;  // covers are found by the album code
-                 session.addDataToSearchAlbumList(album);
+                 session.addDataToSearchAlbumList(AnswerFields::searchAlbumOf(item));
              });
 }
 
@@ -738,7 +708,7 @@ void SearchLayer::onGetSearchSongResultDone(API_STATE_TOKEN_DEF outcome, const J
         session->setSearchSongTotalCount(
             static_cast<unsigned>(std::max(0, numberOf(response, "songnumfound"))));
         for (const Json::Value& item : objectsOf(response, "songlist")) {
-            session->addDataToSearchSongList(searchSongOf(item));
+            session->addDataToSearchSongList(AnswerFields::searchSongOf(item));
             ++received;
         }
         section.expandedLoaded = true;

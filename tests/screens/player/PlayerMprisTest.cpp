@@ -318,18 +318,14 @@ TEST_F(PlayerMprisTest, AMediaWidgetPlaysPausesSkipsAndReadsTheSong) {
     EXPECT_EQ(client->metadata("mpris:length"), std::to_string(player->getDuration() * kMicroseconds));
     EXPECT_TRUE(client->waitForSignal("Metadata"));
 
-    // The album's cover, once a screen has it on disk, is the song's picture.
-    EXPECT_EQ(client->metadata("mpris:artUrl"), "");
-    engine::RefPtr<DownloadPic> albumCover(
-        engine::create<DownloadPic>(&DownloadPic::initWithAlbum, songs[0].albumId, songs[0].albumCode,
-                                    engine::Size(100, 100), "cd-pic09.png"));
-    ASSERT_TRUE(albumCover);
+    // The bar fetches the album's cover; once it is on disk it is the song's picture.
     session().resumeDownloadQueue();  // as a screen on the stage does
+    ASSERT_TRUE(runUntil([&] { return !player->cdArt()->getShownFile().empty(); }));
     ASSERT_TRUE(runUntil([&] { return !client->metadata("mpris:artUrl").empty(); }));
     gchar* cover = g_filename_from_uri(client->metadata("mpris:artUrl").c_str(), nullptr, nullptr);
     ASSERT_TRUE(cover);
     EXPECT_EQ(std::filesystem::path(cover),
-              std::filesystem::absolute(albumCover->getShownFile()).lexically_normal());
+              std::filesystem::absolute(player->cdArt()->getShownFile()).lexically_normal());
     g_free(cover);
 
     ASSERT_TRUE(client->player("Pause"));
