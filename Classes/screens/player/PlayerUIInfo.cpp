@@ -177,7 +177,37 @@ bool PlayerUIInfo::init() {
     m_ticker = engine::RefPtr<Ticker>::adopt(new Ticker(this));
     setType(kSmallLook);
     updateUIState(false);
+    resumeFromSession();
     return true;
+}
+
+void PlayerUIInfo::resumeFromSession() {
+    DataManager* session = DataManager::GetSingleton();
+    if (!session) {
+        return;
+    }
+    m_repeatMode = session->getRepeatMode();
+    for (engine::MenuItemToggle* toggle : {m_repeat, m_maxRepeat}) {
+        if (toggle) {
+            toggle->setSelectedIndex(static_cast<unsigned>(m_repeatMode));
+        }
+    }
+    DataManager::ResumePoint point;
+    if (!session->takeResumePoint(point) || !hasCurrentSong()) {
+        return;
+    }
+    m_state = kPaused;
+    m_resumeAt = point.positionSeconds;
+    m_currentTime = point.positionSeconds;
+    if (point.durationSeconds > 0) {
+        m_duration = point.durationSeconds;
+    }
+    setUpPlayerUIInfo(0);
+    setCurrentTimeLabel(0);
+    if (m_slider) {
+        m_slider->setMaximumValue(static_cast<float>(m_duration));
+    }
+    setSliderValue(static_cast<float>(m_currentTime));
 }
 
 void PlayerUIInfo::lookUpNodes() {
@@ -331,6 +361,14 @@ void PlayerUIInfo::applyEvent(const PlayerEvent& event, PlayerEventQueue::Cause 
         // A new source: the one that played before may still report its end.
         m_previousSourceOwesEnd = m_sourceReachedPlaying || m_previousSourceOwesEnd;
         m_sourceReachedPlaying = false;
+        if (m_resumeStarting) {
+            m_resumeStarting = false;  // the resumed song: its position stays until the seek
+        } else {
+            m_resumeAt = -1;  // another song was chosen; it starts at its beginning
+            if (DataManager* session = DataManager::GetSingleton()) {
+                session->setPlaybackPosition(0, 0);
+            }
+        }
     }
     if (m_state == kPreparing && state == kPreparing) {
         return;  // already preparing
@@ -358,6 +396,11 @@ void PlayerUIInfo::applyEvent(const PlayerEvent& event, PlayerEventQueue::Cause 
         }
     }
     applyState(event.isFromHost());
+    if (event.isFromHost() && m_state == kPlaying && m_resumeAt >= 0) {
+        const int position = m_resumeAt;
+        m_resumeAt = -1;
+        seekTo(position);
+    }
 }
 
 void PlayerUIInfo::applyHostEnd() {
@@ -488,6 +531,9 @@ void PlayerUIInfo::mediaCurrentTime(int seconds) {
         return;
     }
     m_currentTime = seconds < 0 ? 0 : seconds;
+    if (DataManager* session = DataManager::GetSingleton()) {
+        session->setPlaybackPosition(m_currentTime, m_duration);
+    }
     if (m_currentTime <= m_duration && m_sliderIdle) {
         setSliderValue(static_cast<float>(m_currentTime));
     }
@@ -834,16 +880,20 @@ void PlayerUIInfo::onTouchEnded(engine::Touch*) {
             if (target < 0) {
                 target = 0;  // a song shorter than the step back starts again
             }
-            if (UserInfo* player = UserInfo::GetSingleton()) {
-                player->setSeekTime(target);
-            }
-            m_seeking = true;
-            m_seekTicks = 0;
-            m_events.push(PlayerEvent(false, kPreparing, kUnknownDuration), PlayerEventQueue::Cause::Seek);
-            m_currentTime = target;
+            seekTo(target);
         }
     }
     m_sliderIdle = true;
+}
+
+void PlayerUIInfo::seekTo(int seconds) {
+    if (UserInfo* player = UserInfo::GetSingleton()) {
+        player->setSeekTime(seconds);
+    }
+    m_seeking = true;
+    m_seekTicks = 0;
+    m_events.push(PlayerEvent(false, kPreparing, kUnknownDuration), PlayerEventQueue::Cause::Seek);
+    m_currentTime = seconds;
 }
 
 void PlayerUIInfo::onTouchCancelled(engine::Touch*) {
@@ -884,9 +934,13 @@ void PlayerUIInfo::onPlayPause(engine::MenuItemToggle* toggle) {
     }
     switch (m_state) {
         case kPaused:
-            addPlayerEvent(false, kPlaying, kUnknownDuration);
-            player->startMediaPlayer();
-            break;
+            if (m_resumeAt < 0) {
+                addPlayerEvent(false, kPlaying, kUnknownDuration);
+                player->startMediaPlayer();
+                break;
+            }
+            // The song the last run left paused: the host has no source yet.
+            [[fallthrough]];
         case kStopped:  // only reachable in the ready look
         case kError:
         case kReady:
@@ -896,6 +950,7 @@ void PlayerUIInfo::onPlayPause(engine::MenuItemToggle* toggle) {
                 updateUIState(false);
                 break;
             }
+            m_resumeStarting = m_resumeAt >= 0;
             addPlayerEvent(false, kPlaying, kUnknownDuration);
             player->setMediaPlayerDataSource(
                 session->getNowPlayingListByIndex(static_cast<size_t>(index)).href, true);
@@ -921,6 +976,9 @@ void PlayerUIInfo::onStep(bool previous) {
 
 void PlayerUIInfo::onRepeat() {
     m_repeatMode = (m_repeatMode + 1) % kRepeatModeCount;
+    if (DataManager* session = DataManager::GetSingleton()) {
+        session->setRepeatMode(m_repeatMode);
+    }
     for (engine::MenuItemToggle* toggle : {m_repeat, m_maxRepeat}) {
         if (toggle) {
             toggle->setSelectedIndex(static_cast<unsigned>(m_repeatMode));

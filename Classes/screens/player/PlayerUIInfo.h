@@ -105,6 +105,8 @@ private:
     void applyState(bool fromHost);
     void applyHostEnd();
     void startSong(int index);
+    void resumeFromSession();
+    void seekTo(int seconds);
     void finishSeek();
     void pollPosition();
 
@@ -148,6 +150,10 @@ private:
     // The source before the one preparing was reported playing, and its end has not come.
     bool m_previousSourceOwesEnd = false;
     bool m_applyingEvents = false;
+    // The position the last run reached in the current song, shown paused at start: the first
+    // play starts the song and seeks there once the host plays it. -1 when there is none.
+    int m_resumeAt = -1;
+    bool m_resumeStarting = false;  // the next new source is the resumed song's
     int m_look = kSmallLook;
     PlayerEventQueue m_events;
     engine::RefPtr<Ticker> m_ticker;
