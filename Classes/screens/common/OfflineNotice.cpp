@@ -10,13 +10,15 @@
 
 namespace {
 
-const engine::Color4B kPillColor(0x26, 0x2E, 0x3F, 230);
+const engine::Color4B kPillColor(0x26, 0x2E, 0x3F, 255);
 const engine::Color3B kTextColor(0xA7, 0xB0, 0xC0);
-constexpr float kWidth = 96;
-constexpr float kHeight = 40;
-constexpr float kMargin = 12;
-constexpr float kTitleBarBottom = 870;  // the notice sits just under the title bar, at the right
-constexpr int kZOrder = 1100;           // above the screens' message boxes
+// In the title bar (870-960), left of the set button (80 wide, 16 from the edge), 8 apart.
+constexpr float kWidth = 72;
+constexpr float kHeight = 36;
+constexpr float kRight = 640 - 16 - 80 - 8;
+constexpr float kBottom = 870 + (90 - kHeight) / 2;
+constexpr float kFontSize = 20;  // a caption
+constexpr int kZOrder = 1100;    // above the screens' message boxes
 
 engine::WeakRef<engine::Node> g_notice;  // the scene owns it
 
@@ -29,8 +31,9 @@ void OfflineNotice::show() {
     }
     hide();  // a notice left on another scene
     auto* pill = engine::LayerColor::create(kPillColor, kWidth, kHeight);
-    pill->setPosition(engine::Point(640 - kMargin - kWidth, kTitleBarBottom - kMargin - kHeight));
-    auto* text = engine::Label::create(FUtils::String::AnsiToUtf8(Texts::kOfflineNotice), "Helvetica", 24);
+    pill->setPosition(engine::Point(kRight - kWidth, kBottom));
+    auto* text =
+        engine::Label::create(FUtils::String::AnsiToUtf8(Texts::kOfflineNotice), "Helvetica", kFontSize);
     text->setColor(kTextColor);
     text->setPosition(engine::Point(kWidth / 2, kHeight / 2));
     pill->addChild(text);

@@ -10,9 +10,12 @@
 #include "CatalogueService.h"
 #include "browse/VideoScreenFixture.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/TextMeasure.h"
 #include "framework/TaskDataCache.h"
 #include "screens/common/OfflineNotice.h"
 #include "support/NodeSearch.h"
+#include "support/Screenshots.h"
 
 namespace {
 
@@ -96,6 +99,13 @@ TEST_F(OfflineScreensTest, ServiceStoppedServesTheLastWallAndItsPicturesWithTheN
     EXPECT_TRUE(notice->isVisible());
     EXPECT_FALSE(m_mask->isVisible());
     EXPECT_TRUE(everyPictureShown()) << "the pictures on disk";
+    for (engine::Label* label : shownLabels(notice)) {
+        EXPECT_LE(
+            engine::TextMeasure::widthOf(label->getString(), label->getFontName(), label->getFontSize()),
+            notice->getContentSize().width);
+    }
+    runFrames(2);
+    EXPECT_TRUE(writeScreenshot(scene(), "offline", "video-offline.png"));
 
     // Another category has no copy: it fails as before, and the screen stays usable.
     chooseCategory(VideoLayer::kConcerts);
