@@ -166,7 +166,7 @@ void stampUse(const std::string& path, std::uint64_t order) {
     const timespec stamp{static_cast<time_t>(TaskDataCache::Now()),
                          static_cast<long>(order % kNanosecondsPerSecond)};
     const timespec times[2] = {stamp, stamp};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);  // a link's target is not the cache's
 }
 
 std::string entryNameOf(const std::string& folder, const std::string& key) {
@@ -257,7 +257,7 @@ void TaskDataCache::measureEntries() {
             continue;
         }
         struct stat status {};
-        if (::stat((writablePath + name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        if (::lstat((writablePath + name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
             found.emplace_back(status.st_mtim.tv_sec, status.st_mtim.tv_nsec, name,
                                static_cast<std::uint64_t>(status.st_size));
         } else {
@@ -401,7 +401,7 @@ void TaskDataCache::SaveCacheInfo(const std::string& entryName, std::time_t buil
             const std::string path = files()->getWritablePath() + entryName;
             struct stat status {};
             const std::uint64_t bytes =
-                ::stat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+                ::lstat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
             setUsage(entryName, Usage{bytes, ++g_useCounter});
             stampUse(path, g_useCounter);
             added = true;

@@ -14,7 +14,7 @@
 //
 // The cache touches only its own entry files: "data/" + the 32 hexadecimal digits of a key,
 // optionally with a picture's extension, and the pictures that DownloadImage keeps in the
-// writable path under plain picture names ("cover_12.jpg"). Any other name in the info file is
+// writable path under the plain file names of their addresses. Any other name in the info file is
 // dropped from the index and never read, written or deleted.
 //
 // An answer past its expiry is not served while the network answers, but it stays on disk: when

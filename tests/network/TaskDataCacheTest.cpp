@@ -512,3 +512,28 @@ TEST_F(TaskDataCacheLimitTest, AnAnswerLargerThanTheLimitIsNotKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// An entry file that is a link to a file elsewhere: using the entry stamps the link, never the
+// file it points at, and removing the entry removes the link alone.
+TEST_F(TaskDataCacheTest, AnEntryThatIsALinkNeverTouchesItsTarget) {
+    const std::string outside = writablePath() + "outside.txt";
+    writeFile(outside, "keep");
+    const auto before = std::filesystem::last_write_time(outside);
+    std::filesystem::create_directories(writablePath() + "data");
+    std::filesystem::create_symlink(outside, bodyPath("linked"));
+    writeFile(infoPath(), "{\"APP_VERSION\":\"1.0.0\"," + infoMember("linked", kBuild, kBuild + 60) + "}");
+    TaskDataCache::LoadCacheInfo();
+    m_now = kBuild + 7;
+    std::string out;
+    TaskDataCache::InquireRequest("data", cacheKey("linked"), out);
+    TaskDataCache::InquireOfflineCopy("data", cacheKey("linked"), out);
+    TaskDataCache::NoteUse(bodyPath("linked"));
+    EXPECT_EQ(std::filesystem::last_write_time(outside), before);
+    TaskDataCache::ClearCache();
+    EXPECT_FALSE(std::filesystem::is_symlink(bodyPath("linked")));
+    EXPECT_EQ(readWholeFile(outside), "keep");
+}
+
+}  // namespace
