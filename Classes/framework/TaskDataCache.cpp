@@ -283,6 +283,7 @@ void TaskDataCache::keepUnderSizeLimit() {
         byUse.emplace_back(usage.order, name);
     }
     std::sort(byUse.begin(), byUse.end());
+    bool evicted = false;
     for (const auto& [order, name] : byUse) {
         if (GetStoredBytes() <= target) {
             break;
@@ -292,8 +293,11 @@ void TaskDataCache::keepUnderSizeLimit() {
             LMLog("cache over its limit, evicted(%s)", name.c_str());
         }
         forgetEntry(name);
+        evicted = true;
     }
-    markInfoChanged();
+    if (evicted) {
+        markInfoChanged();
+    }
 }
 
 void TaskDataCache::SetSizeLimit(std::uint64_t bytes) {
