@@ -362,8 +362,26 @@ void TaskDataCache::LoadCacheInfo() {
 void TaskDataCache::dropForeignMembers() {
     bool dropped = false;
     for (const std::string& name : s_cacheInfo.getMemberNames()) {
-        if (name != kVersionMember && !isCacheEntryName(name)) {
+        if (name == kVersionMember) {
+            continue;
+        }
+        if (!isCacheEntryName(name)) {
             forgetEntry(name);
+            dropped = true;
+            continue;
+        }
+        // An entry keeps its two times only: other members of a damaged file could hold bytes
+        // that do not survive the next write unchanged.
+        Json::Value& entry = s_cacheInfo[name];
+        if (entry.isObject() && entry.size() > static_cast<Json::ArrayIndex>(entry.isMember("build")) +
+                                                   static_cast<Json::ArrayIndex>(entry.isMember("expired"))) {
+            Json::Value times(Json::objectValue);
+            for (const char* member : {"build", "expired"}) {
+                if (entry.isMember(member)) {
+                    times[member] = entry[member];
+                }
+            }
+            entry = times;
             dropped = true;
         }
     }

@@ -537,3 +537,21 @@ TEST_F(TaskDataCacheTest, AnEntryThatIsALinkNeverTouchesItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged entry with other members than its two times, one named with bytes that are no UTF-8:
+// only the times are kept, so that the file written next reads back as what the cache holds.
+TEST_F(TaskDataCacheTest, AnEntryKeepsOnlyItsTwoTimes) {
+    writeFile(infoPath(), "{\"APP_VERSION\":\"1.0.0\",\"" + entry("odd") +
+                              "\":{\"e\x02\xe8ired\":5,\"build\":1,\"expired\":1800000000,\"note\":[1]}}");
+    TaskDataCache::LoadCacheInfo();
+    const Json::Value& kept = TaskDataCache::GetCacheInfo()[entry("odd")];
+    EXPECT_EQ(kept.getMemberNames(), (std::vector<std::string>{"build", "expired"}));
+    TaskDataCache::flush();
+    Json::Value written;
+    ASSERT_TRUE(Json::Reader().parse(readWholeFile(infoPath()), written, false));
+    EXPECT_EQ(written, TaskDataCache::GetCacheInfo());
+}
+
+}  // namespace
