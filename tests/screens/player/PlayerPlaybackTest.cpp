@@ -26,6 +26,7 @@
 #include "host/JNIObject.h"
 #include "screens/common/PlayActions.h"
 #include "screens/player/VolumeControl.h"
+#include "support/Screenshots.h"
 
 namespace {
 
@@ -344,6 +345,7 @@ TEST_F(PlayerPlaybackTest, QuitDuringASongAndStartAgainPlaysOnFromThePosition) {
     char clock[16];
     std::snprintf(clock, sizeof clock, "00:%02d", reached);
     EXPECT_EQ(label("nowTime")->getString(), clock);
+    EXPECT_TRUE(writeScreenshot(scene(), "player", "player-small-resumed.png"));
 
     tap(centreOf("playerPlayPauseButton"));
     ASSERT_TRUE(runUntil([&] { return playing() && !player->isSeeking(); }));
