@@ -365,23 +365,24 @@ void TaskDataCache::dropForeignMembers() {
         if (name == kVersionMember) {
             continue;
         }
-        if (!isCacheEntryName(name)) {
-            forgetEntry(name);
+        const Json::Value& entry = static_cast<const Json::Value&>(s_cacheInfo)[name];
+        if (!isCacheEntryName(name) || !entry.isObject()) {
+            forgetEntry(name);  // never served: an entry is an object
             dropped = true;
             continue;
         }
-        // An entry keeps its two times only: other members of a damaged file could hold bytes
-        // that do not survive the next write unchanged.
-        Json::Value& entry = s_cacheInfo[name];
-        if (entry.isObject() && entry.size() > static_cast<Json::ArrayIndex>(entry.isMember("build")) +
-                                                   static_cast<Json::ArrayIndex>(entry.isMember("expired"))) {
-            Json::Value times(Json::objectValue);
-            for (const char* member : {"build", "expired"}) {
-                if (entry.isMember(member)) {
-                    times[member] = entry[member];
-                }
+        // An entry keeps its two times only, and only as numbers (anything else counts as long
+        // past): other members and values of a damaged file could hold bytes that do not
+        // survive the next write unchanged.
+        Json::Value times(Json::objectValue);
+        for (const char* member : {"build", "expired"}) {
+            const Json::Value& time = entry[member];
+            if (time.isNumeric()) {
+                times[member] = time;
             }
-            entry = times;
+        }
+        if (times.size() != entry.size()) {
+            s_cacheInfo[name] = times;
             dropped = true;
         }
     }

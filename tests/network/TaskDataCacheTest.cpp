@@ -540,14 +540,19 @@ TEST_F(TaskDataCacheTest, AnEntryThatIsALinkNeverTouchesItsTarget) {
 
 namespace {
 
-// A damaged entry with other members than its two times, one named with bytes that are no UTF-8:
-// only the times are kept, so that the file written next reads back as what the cache holds.
+// Damaged entries with other members than their two times, or other values, some with bytes that
+// are no UTF-8: only numeric times are kept and entries that are no objects go, so that the file
+// written next reads back as what the cache holds.
 TEST_F(TaskDataCacheTest, AnEntryKeepsOnlyItsTwoTimes) {
     writeFile(infoPath(), "{\"APP_VERSION\":\"1.0.0\",\"" + entry("odd") +
-                              "\":{\"e\x02\xe8ired\":5,\"build\":1,\"expired\":1800000000,\"note\":[1]}}");
+                              "\":{\"e\x02\xe8ired\":5,\"build\":1,\"expired\":1800000000,\"note\":[1]},\"" +
+                              entry("nested") + "\":{\"build\":2,\"expired\":{\"e\x02\xe8ir\":1}},\"" +
+                              entry("text") + "\":\"\xe8ir\"}");
     TaskDataCache::LoadCacheInfo();
-    const Json::Value& kept = TaskDataCache::GetCacheInfo()[entry("odd")];
-    EXPECT_EQ(kept.getMemberNames(), (std::vector<std::string>{"build", "expired"}));
+    const Json::Value& info = TaskDataCache::GetCacheInfo();
+    EXPECT_EQ(info[entry("odd")].getMemberNames(), (std::vector<std::string>{"build", "expired"}));
+    EXPECT_EQ(info[entry("nested")].getMemberNames(), std::vector<std::string>{"build"});
+    EXPECT_FALSE(info.isMember(entry("text")));
     TaskDataCache::flush();
     Json::Value written;
     ASSERT_TRUE(Json::Reader().parse(readWholeFile(infoPath()), written, false));
