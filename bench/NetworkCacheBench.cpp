@@ -2,8 +2,9 @@
 // read, parse, deliver on the next pump tick) beside a plain file read plus jsoncpp parse of the
 // same bytes; one store (its body written beside, fsynced and renamed) with 10 and with 10,000
 // entries in the index, and the ratio of their medians, which should stay near 1 because a store
-// no longer rewrites the index; and the deferred write of the whole index at both sizes, which
-// the cache does at most once a second.
+// no longer rewrites the index; stores into a cache held at its size limit (with its evictions);
+// and the deferred write of the whole index at both sizes, which the cache does at most once a
+// second.
 
 #include <benchmark/benchmark.h>
 #include <json/reader.h>
@@ -139,6 +140,34 @@ BENCHMARK(BM_StoreResponseWithEntries)
     ->Arg(10)
     ->Arg(10000)
     ->Repetitions(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Stores of new 1 KB answers into a cache held at its size limit with `entries` entries: every
+// store goes over the limit, and every tenth of the limit's worth of stores sorts the index by
+// use and evicts the oldest down to nine tenths (the mean carries that sweep, the median not).
+void BM_StoreAtTheSizeLimitWithEntries(benchmark::State& state) {
+    CacheBenchEnvironment environment;
+    fillIndex(static_cast<int>(state.range(0)));
+    TaskDataCache::SetSizeLimit(TaskDataCache::GetStoredBytes());
+    const std::string body(1024, 'x');
+    int stored = 0;
+    for (auto _ : state) {
+        if (!TaskDataCache::StoreResponse("data", FUtils::Codec::md5("new" + std::to_string(stored++)), body,
+                                          1920)) {
+            state.SkipWithError("the store failed");
+            break;
+        }
+    }
+    if (TaskDataCache::GetStoredBytes() > TaskDataCache::GetSizeLimit()) {
+        state.SkipWithError("the cache is over its limit");
+    }
+    state.counters["entries"] = static_cast<double>(TaskDataCache::GetCacheInfo().size() - 1);
+    TaskDataCache::SetSizeLimit(TaskDataCache::kDefaultSizeLimit);
+}
+BENCHMARK(BM_StoreAtTheSizeLimitWithEntries)
+    ->Arg(10000)
+    ->Repetitions(5)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 

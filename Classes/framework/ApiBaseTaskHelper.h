@@ -14,10 +14,16 @@ class FHttpRequest;
 // only when the outcome is API_STATE_SUCCESS.
 enum API_STATE_TOKEN_DEF {
     API_STATE_SUCCESS = 1,       // status 200 and, where asked for, valid JSON; also a cached answer
+    API_STATE_OFFLINE_COPY = 2,  // the transfer failed; the JSON is the cache's last answer, past its expiry
     API_STATE_REQUEST_FAIL = 3,  // the transfer failed: refused, name lookup, time-out, cut mid-body
     API_STATE_HTTP_FAIL = 4,     // a whole answer with an HTTP status other than 200
     API_STATE_JSON_ERROR = 5,    // status 200 but the body is not JSON
 };
+
+// True when the handler has an answer to read: a fresh one, or the offline copy.
+inline bool isAnswered(API_STATE_TOKEN_DEF outcome) {
+    return outcome == API_STATE_SUCCESS || outcome == API_STATE_OFFLINE_COPY;
+}
 
 // A screen's completion handler: (outcome, parsed JSON or the framework's object, request tag).
 using ApiTaskHandler = engine::Handler<API_STATE_TOKEN_DEF, const Json::Value&, const std::string&>;

@@ -1,5 +1,6 @@
 #include "framework/ApiResourceLoader.h"
 
+#include "framework/TaskDataCache.h"
 #include "host/LMLog.h"
 
 int ApiResourceLoader::doGetImage(engine::Ref* owner, const ResourceLoader::ResultHandler& handler,
@@ -8,6 +9,7 @@ int ApiResourceLoader::doGetImage(engine::Ref* owner, const ResourceLoader::Resu
     value.node = node;
     value.entryName = url;
     if (ResourceLoader::existExternalStorage(value.entryName, 0, 0, value.path)) {
+        TaskDataCache::NoteUse(value.path);
         ResourceLoader::SetImage(node, value.path);
         return 0;
     }

@@ -17,6 +17,10 @@ CallbackPackage::CallbackPackage(engine::Ref* owner, const ApiTaskHandler& handl
       m_parseJson(parseJson),
       m_cacheMinutes(cacheMinutes) {}
 
+bool CallbackPackage::readOfflineCopy(std::string& body) const {
+    return !m_key.empty() && TaskDataCache::InquireOfflineCopy(m_folder, m_key, body);
+}
+
 void CallbackPackage::doCallback(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
                                  const std::string& body, const std::string& tag) {
     if (DataBaseManager::s_DataBaseManager && m_hook) {

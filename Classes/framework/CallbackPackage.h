@@ -22,6 +22,9 @@ public:
     void doCallback(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& body,
                     const std::string& tag);
 
+    // The body the cache holds for this request whatever its age; false when there is none.
+    bool readOfflineCopy(std::string& body) const;
+
     void clearKey() { m_key.clear(); }  // a cached answer is not stored again
     const std::string& getKey() const { return m_key; }
     bool isParseJson() const { return m_parseJson; }

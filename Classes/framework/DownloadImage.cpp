@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/Image.h"
 #include "framework/FHttpClient.h"
+#include "framework/TaskDataCache.h"
 #include "host/LmCodeHelper.h"
 
 namespace {
@@ -73,6 +74,7 @@ int DownloadImage::doDownloadFileTask(const std::string& url, const std::string&
     }
     const std::string path = folder() + urlFileName;
     if (engine::FileUtils::getInstance()->isFileExist(path)) {
+        TaskDataCache::NoteUse(path);
         m_callback(this, path.c_str());
         return 0;
     }
@@ -113,6 +115,11 @@ void DownloadImage::onDownloadFileTaskDone(FHttpClient*, FHttpResponse* response
         }
         if (isGif) {
             doGifConverPngJNI(path.c_str());
+        }
+        // Pictures kept in the writable path count against the cache's size limit and age out
+        // with it; a folder of the caller's own is the caller's.
+        if (folder() == engine::FileUtils::getInstance()->getWritablePath()) {
+            TaskDataCache::RegisterPicture(tag);
         }
     }
     m_callback(this, path.c_str());

@@ -38,4 +38,9 @@ void FBaseApp::LoadFromFile(const char* fileName) {
     director->setAnimationInterval(m_frameInterval);
     director->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
                                       engine::ResolutionPolicy::ExactFit);
+
+    // The room answers and pictures may take on disk together, in megabytes.
+    const float cacheMegabytes = option["Cache"].getPropertyFloat("SizeLimitMB", 0);
+    TaskDataCache::SetSizeLimit(cacheMegabytes > 0 ? static_cast<std::uint64_t>(cacheMegabytes * 1024 * 1024)
+                                                   : TaskDataCache::kDefaultSizeLimit);
 }

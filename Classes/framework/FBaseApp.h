@@ -15,7 +15,8 @@ public:
     void applicationWillEnterForeground() override;
 
     // Loads the option file found along the resource search paths. A missing or unreadable
-    // file leaves the defaults: 60 frames per second and no design resolution.
+    // file leaves the defaults: 60 frames per second, no design resolution and a response
+    // cache of TaskDataCache::kDefaultSizeLimit.
     void LoadFromFile(const char* fileName);
 
     double frameIntervalFromOptions() const { return m_frameInterval; }

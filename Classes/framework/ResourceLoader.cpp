@@ -20,7 +20,6 @@ std::map<std::string, std::vector<ResourceLoader::CallbackRawPackage>> ResourceL
 namespace {
 
 const char* const kPictureFolder = "data";
-constexpr std::time_t kPictureLifetime = 14 * 24 * 60 * 60;  // seconds
 
 bool passesOwnerGate(const engine::Ref* owner) {
     return !owner || owner == engine::Director::getInstance()->getRunningScene();
@@ -127,8 +126,7 @@ void ResourceLoader::ResponseRawPackage::onRequestCompleted(FHttpClient*, FHttpR
         const bool isGif = engine::Image::isGif(body);
         if (isGif || engine::Image::isDecodable(body)) {
             if (engine::FileUtils::getInstance()->writeFileAtomically(path, body)) {
-                std::time_t now = TaskDataCache::Now();
-                TaskDataCache::SaveCacheInfo(record->value.entryName, now, now + kPictureLifetime);
+                TaskDataCache::RegisterPicture(record->value.entryName);
                 if (s_bShowLog) {
                     LMLog("ResourceLoader::onDownloadFileTaskDone: (%d).%d bytes", record->value.index,
                           static_cast<int>(body.size()));

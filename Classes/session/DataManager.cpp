@@ -5,9 +5,12 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Keystore.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/scene/Node.h"
+#include "engine/scheduler/Scheduler.h"
 #include "host/HostEntryPoints.h"
+#include "session/SavedPlayback.h"
 
 namespace {
 
@@ -18,6 +21,12 @@ constexpr const char* kAccountKey = "ACCOUNT";
 constexpr const char* kPasswordKey = "PASSWORD";
 constexpr const char* kFBUserIdKey = "FBUSERID";
 constexpr const char* kFBEmailKey = "FBEMAIL";
+constexpr const char* kNowPlayingListKey = "NOWPLAYINGLIST";
+constexpr const char* kNowPlayingSongKey = "NOWPLAYINGSONG";
+constexpr const char* kRepeatModeKey = "REPEATMODE";
+constexpr const char* kPlayPositionKey = "PLAYPOSITION";
+constexpr const char* kPlayDurationKey = "PLAYDURATION";
+constexpr int kRepeatModeCount = 4;
 
 engine::UserDefault* settings() {
     return engine::UserDefault::getInstance();
@@ -30,6 +39,11 @@ void storeString(const char* key, const std::string& value) {
 
 void storeBool(const char* key, bool value) {
     settings()->setBoolForKey(key, value);
+    settings()->flush();
+}
+
+void storeInt(const char* key, int value) {
+    settings()->setIntegerForKey(key, value);
     settings()->flush();
 }
 
@@ -54,7 +68,20 @@ Record recordAt(const std::vector<Record>& list, size_t index) {
 
 }  // namespace
 
-DataManager::DataManager() : TSingleton<DataManager>(this) {}
+// Writes the now-playing list once at the end of a frame that changed it.
+class DataManager::NowPlayingWriter : public engine::Ref {
+public:
+    explicit NowPlayingWriter(DataManager* store) : m_store(store) {}
+    void onTimer(float) { m_store->writeNowPlayingList(); }
+    engine::Handler<float> handler() { return engine::Handler<float>(this, &NowPlayingWriter::onTimer); }
+
+private:
+    DataManager* m_store;  // owns this writer
+};
+
+DataManager::DataManager()
+    : TSingleton<DataManager>(this),
+      m_nowPlayingWriter(engine::RefPtr<NowPlayingWriter>::adopt(new NowPlayingWriter(this))) {}
 
 DataManager::~DataManager() {
     // Initialize() made this the store the host reads; a store that was never initialised, or
@@ -62,6 +89,7 @@ DataManager::~DataManager() {
     if (s_DataBaseManager == this) {
         HostEntryPoints::setNotificationInfoProvider(nullptr);
     }
+    engine::Director::getInstance()->getScheduler()->unschedule(m_nowPlayingWriter->handler().key());
 }
 
 bool DataManager::Initialize() {
@@ -69,6 +97,7 @@ bool DataManager::Initialize() {
     m_session = SessionState();
     m_playerEvent = PlayerEventHandler();
     m_iIgnoreResponseCount = 0;
+    m_playback = PlaybackState();
     loadPersistedSettings();
     refreshNotificationInfo();
     // The host asks for the text on its own thread; getNotificationInfo() is safe there.
@@ -78,6 +107,12 @@ bool DataManager::Initialize() {
 }
 
 void DataManager::Finalize() {
+    // A list change of this frame is not lost when the session ends.
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (scheduler->isScheduled(m_nowPlayingWriter->handler().key())) {
+        scheduler->unschedule(m_nowPlayingWriter->handler().key());
+        writeNowPlayingList();
+    }
     m_vecHotAlbum.clear();
     m_vecSearchSingerAlbum.clear();
     m_vecSearchSinger.clear();
@@ -149,6 +184,89 @@ void DataManager::setFBEmail(const std::string& email) {
 void DataManager::setNowPlayingSongID(int index) {
     m_session.nowPlayingSongID = index;
     refreshNotificationInfo();
+    storeInt(kNowPlayingSongKey, index);
+}
+
+void DataManager::scheduleNowPlayingWrite() {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    const engine::Handler<float> write = m_nowPlayingWriter->handler();
+    if (!scheduler->isScheduled(write.key())) {
+        scheduler->schedule(write, 0, 0, 0, false);
+    }
+}
+
+void DataManager::writeNowPlayingList() {
+    std::vector<NowPlayingListData> songs;
+    songs.reserve(m_dequeNowPlaying.size());
+    for (const NowPlayingSlot& slot : m_dequeNowPlaying) {
+        songs.push_back(slot.entry);
+    }
+    storeString(kNowPlayingListKey, SavedPlayback::encodeList(songs));
+}
+
+bool DataManager::restorePlayback() {
+    m_playback = PlaybackState();
+    const int mode = settings()->getIntegerForKey(kRepeatModeKey, 0);
+    m_playback.repeatMode = mode >= 0 && mode < kRepeatModeCount ? mode : 0;
+    const std::string text = settings()->getStringForKey(kNowPlayingListKey);
+    if (text.empty()) {
+        return false;
+    }
+    std::vector<NowPlayingListData> songs;
+    std::string reason;
+    if (!SavedPlayback::decodeList(text, kMaxNowPlaying, songs, reason)) {
+        engine::log("session: the saved now-playing list is ignored (%s)", reason.c_str());
+        return false;
+    }
+    m_dequeNowPlaying.clear();
+    m_mapNowPlayingCount.clear();
+    // Every saved song was played: one added again moves to the front, as before the restart.
+    for (NowPlayingListData& song : songs) {
+        m_mapPlayingList[song.productCode] = true;
+        ++m_mapNowPlayingCount[song.productCode];
+        m_dequeNowPlaying.push_back(NowPlayingSlot{std::move(song), m_ullNextNowPlayingSerial++});
+    }
+    const int index = settings()->getIntegerForKey(kNowPlayingSongKey, -1);
+    const bool hasSong = index >= 0 && static_cast<size_t>(index) < m_dequeNowPlaying.size();
+    m_session.nowPlayingSongID = hasSong ? index : -1;
+    refreshNotificationInfo();
+    if (hasSong) {
+        m_playback.stored.positionSeconds = std::max(settings()->getIntegerForKey(kPlayPositionKey, 0), 0);
+        m_playback.stored.durationSeconds = std::max(settings()->getIntegerForKey(kPlayDurationKey, 0), 0);
+        m_playback.resumePending = true;
+    }
+    return hasSong;
+}
+
+bool DataManager::takeResumePoint(ResumePoint& point) {
+    if (!m_playback.resumePending) {
+        return false;
+    }
+    m_playback.resumePending = false;
+    point = m_playback.stored;
+    return true;
+}
+
+void DataManager::setRepeatMode(int mode) {
+    if (mode < 0 || mode >= kRepeatModeCount || mode == m_playback.repeatMode) {
+        return;
+    }
+    m_playback.repeatMode = mode;
+    storeInt(kRepeatModeKey, mode);
+}
+
+void DataManager::setPlaybackPosition(int seconds, int durationSeconds) {
+    ResumePoint& stored = m_playback.stored;
+    seconds = std::max(seconds, 0);
+    durationSeconds = std::max(durationSeconds, 0);
+    if (seconds != stored.positionSeconds) {
+        stored.positionSeconds = seconds;
+        storeInt(kPlayPositionKey, seconds);
+    }
+    if (durationSeconds != stored.durationSeconds) {
+        stored.durationSeconds = durationSeconds;
+        storeInt(kPlayDurationKey, durationSeconds);
+    }
 }
 
 void DataManager::setPlayerUIInfo(engine::WeakRef<PlayerUIInfo> node) {
@@ -251,12 +369,14 @@ void DataManager::addDataToNowPlayingList(const NowPlayingListData& entry) {
     }
     ++m_mapNowPlayingCount[key];
     refreshNotificationInfo();
+    scheduleNowPlayingWrite();
 }
 
 void DataManager::clearNowPlayingList() {
     m_dequeNowPlaying.clear();
     m_mapNowPlayingCount.clear();
     refreshNotificationInfo();
+    scheduleNowPlayingWrite();
 }
 
 NowPlayingListData DataManager::getNowPlayingListByIndex(size_t index) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Handler.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/WeakRef.h"
 #include "framework/ApiBaseTaskHelper.h"
 #include "framework/DataBaseManager.h"
@@ -109,7 +110,8 @@ public:
     int getShowSearchLayer() const { return m_session.showSearchLayer; }
     void setShowSearchLayer(int value) { m_session.showSearchLayer = value; }
     int getNowPlayingSongID() const { return m_session.nowPlayingSongID; }
-    void setNowPlayingSongID(int index);  // -1: none; keeps the notification text current
+    // -1: none; keeps the notification text current and the stored index with it.
+    void setNowPlayingSongID(int index);
 
     const std::string& getSearchKeyword() const { return m_session.searchKeyword; }
     void setSearchKeyword(const std::string& value) { m_session.searchKeyword = value; }
@@ -310,9 +312,30 @@ public:
     void setDownloadQueue(const DownloadQueue& queue) { m_downloadQueue = queue; }
     void CopyDownloadQueue(DownloadQueue& queue) const { queue = m_downloadQueue; }
 
+    // Playback that picks up where the last run left it. The now-playing list (written at the
+    // end of the frame that changed it, so that adding an album is one write), the chosen song,
+    // the repeat mode and the position in the song are kept in the settings store as they
+    // change. restorePlayback() is the start-up's one call, after Initialize(): it puts the list,
+    // the song and the mode back, ignoring a damaged or foreign list with a log line, and
+    // answers whether a song is current again; the player then takes the resume point once and
+    // shows that song paused at its position.
+    struct ResumePoint {
+        int positionSeconds = 0;
+        int durationSeconds = 0;  // 0 when unknown
+    };
+    bool restorePlayback();
+    bool takeResumePoint(ResumePoint& point);
+    int getRepeatMode() const { return m_playback.repeatMode; }
+    void setRepeatMode(int mode);
+    void setPlaybackPosition(int seconds, int durationSeconds);  // of the current song
+
 private:
+    class NowPlayingWriter;
+
     void loadPersistedSettings();
     void refreshNotificationInfo();
+    void scheduleNowPlayingWrite();
+    void writeNowPlayingList();
 
     // Everything Initialize() sets back to its initial value.
     struct SessionState {
@@ -398,6 +421,14 @@ private:
     std::map<std::string, std::string> m_mapAlbumImage;
     DownloadQueue m_downloadQueue;
     std::deque<int> m_dequeStateStack;
+
+    struct PlaybackState {
+        int repeatMode = 0;
+        ResumePoint stored;          // as last written
+        bool resumePending = false;  // restorePlayback() found a song the player has not taken
+    };
+    PlaybackState m_playback;
+    engine::RefPtr<NowPlayingWriter> m_nowPlayingWriter;  // the scheduler's target for the list write
 
     mutable std::mutex m_notificationMutex;  // guards m_strNotificationInfo
     std::string m_strNotificationInfo;

@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "framework/FBaseApp.h"
+#include "framework/TaskDataCache.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {
@@ -67,6 +68,32 @@ TEST_F(FBaseAppTest, ShippedOptionFileDesignsFor640By960) {
     app.LoadFromFile("HelloWorldProj.xml");
     EXPECT_TRUE(engine::Director::getInstance()->hasDesignResolution());
     EXPECT_EQ(engine::Director::getInstance()->getWinSize(), engine::Size(640, 960));
+    EXPECT_EQ(TaskDataCache::GetSizeLimit(), 200u * 1024 * 1024);
+}
+
+// The room of the response cache and the pictures, in megabytes; the default without a usable one.
+TEST_F(FBaseAppTest, CacheSizeLimitFromTheOptionFile) {
+    struct LimitCase {
+        const char* element;
+        std::uint64_t expectedBytes;
+    };
+    const LimitCase cases[] = {
+        {"<Cache SizeLimitMB=\"50\"/>", 50u * 1024 * 1024},
+        {"<Cache SizeLimitMB=\"0.5\"/>", 512u * 1024},
+        {"<Cache SizeLimitMB=\"0\"/>", TaskDataCache::kDefaultSizeLimit},
+        {"<Cache SizeLimitMB=\"-3\"/>", TaskDataCache::kDefaultSizeLimit},
+        {"<Cache SizeLimitMB=\"lots\"/>", TaskDataCache::kDefaultSizeLimit},
+        {"", TaskDataCache::kDefaultSizeLimit},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.element);
+        TaskDataCache::SetSizeLimit(1);
+        writeOptions(std::string("<Anything><Option>") + c.element + "</Option></Anything>");
+        TestApp app;
+        app.LoadFromFile("HelloWorldProj.xml");
+        EXPECT_EQ(TaskDataCache::GetSizeLimit(), c.expectedBytes);
+    }
+    TaskDataCache::SetSizeLimit(TaskDataCache::kDefaultSizeLimit);
 }
 
 }  // namespace

@@ -220,6 +220,54 @@ TEST_F(ApiBaseTaskHelperTest, FailedTransfersAreRequestFailuresAndWholeAnswersKe
     }
 }
 
+// With an expired copy in the cache: a request the network does not answer at all is served the
+// copy as an offline answer; a whole answer of the network wins, whatever its status.
+TEST_F(ApiBaseTaskHelperTest, ExpiredCopyServesOnlyWhenTheNetworkDoesNotAnswer) {
+    using Ending = RawReplyServer::Ending;
+    const std::string cutBody = rawHttpAnswer("HTTP/1.1 200 OK", "{\"albums\":[", 100);
+    const std::string fresh = "{\"albums\":[\"new\"]}";
+    struct OfflineCase {
+        const char* name;
+        std::string reply;  // empty: nothing listens
+        Ending ending;
+        API_STATE_TOKEN_DEF expectedOutcome;
+        std::string expectedAlbum;  // the first album of the answer handed over; empty: none
+    };
+    const OfflineCase cases[] = {
+        {"refused", "", Ending::Close, API_STATE_OFFLINE_COPY, "old"},
+        {"reset mid-body", cutBody, Ending::Reset, API_STATE_OFFLINE_COPY, "old"},
+        {"404 complete", rawHttpAnswer("HTTP/1.1 404 Not Found", "{}", 2), Ending::Close, API_STATE_HTTP_FAIL,
+         ""},
+        {"not json", rawHttpAnswer("HTTP/1.1 200 OK", "oops", 4), Ending::Close, API_STATE_JSON_ERROR, ""},
+        {"200 complete", rawHttpAnswer("HTTP/1.1 200 OK", fresh, fresh.size()), Ending::Close,
+         API_STATE_SUCCESS, "new"},
+    };
+    for (const OfflineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_now = kT0;
+        const std::string key = cacheKey(c.name);
+        ASSERT_TRUE(TaskDataCache::StoreResponse("data", key, "{\"albums\":[\"old\"]}", 1));
+        m_now = kT0 + 3600;
+        std::unique_ptr<RawReplyServer> server;
+        std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/albums";
+        if (!c.reply.empty()) {
+            server = std::make_unique<RawReplyServer>(c.reply, c.ending);
+            url = server->url("/albums");
+        }
+        m_recorder->calls.clear();
+        ASSERT_NE(
+            ApiBaseTaskHelper::PrepareTask(false, kMinutes, key, url, "", "", nullptr, true, "data", nullptr,
+                                           m_recorder->handler(), &DataBaseManager::onTaskDone),
+            0);
+        ASSERT_TRUE(waitForCalls(1));
+        EXPECT_EQ(m_recorder->calls[0].outcome, c.expectedOutcome);
+        EXPECT_EQ(m_recorder->calls[0].json["albums"][0].asString(), c.expectedAlbum);
+        // An offline answer is not stored again: the copy keeps its build time.
+        const std::time_t build = TaskDataCache::GetCacheInfo()["data/" + key]["build"].asInt64();
+        EXPECT_EQ(build, c.expectedOutcome == API_STATE_SUCCESS ? kT0 + 3600 : kT0);
+    }
+}
+
 TEST_F(ApiBaseTaskHelperTest, CacheHitArrivesOnALaterTickAndIsNotStoredAgain) {
     m_server.setAnswer("/albums", {200, "{\"albums\":[1,2]}", "application/json", 0});
     ASSERT_NE(prepare("/albums", "albums"), 0);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <json/reader.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -53,12 +54,46 @@ TEST_F(TaskDataCacheTest, EntryIsFreshUntilItsExpirySecond) {
     EXPECT_TRUE(TaskDataCache::InquireRequest("data", cacheKey("albums"), out));
     EXPECT_EQ(out, "{\"a\":1}");
 
+    // Stale from the expiry second on, but kept as the offline copy until an answer replaces it.
     m_now = expiry;
+    out.clear();
     EXPECT_FALSE(TaskDataCache::InquireRequest("data", cacheKey("albums"), out));
-    EXPECT_FALSE(std::filesystem::exists(bodyPath("albums")));
-    EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember(entry("albums")));
-    TaskDataCache::flush();
-    EXPECT_EQ(readWholeFile(infoPath()), "{\"APP_VERSION\":\"1.0.0\"}\n");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(readWholeFile(bodyPath("albums")), "{\"a\":1}");
+    EXPECT_TRUE(TaskDataCache::GetCacheInfo().isMember(entry("albums")));
+    EXPECT_TRUE(TaskDataCache::InquireOfflineCopy("data", cacheKey("albums"), out));
+    EXPECT_EQ(out, "{\"a\":1}");
+
+    ASSERT_TRUE(store("albums", "{\"a\":2}", 1920));
+    EXPECT_TRUE(fresh("albums"));
+    EXPECT_EQ(TaskDataCache::GetCacheInfo()[entry("albums")]["expired"].asInt64(), expiry + 115200);
+}
+
+TEST_F(TaskDataCacheTest, OfflineCopyNeedsAStoredBodyOfTheCache) {
+    ASSERT_TRUE(store("kept", "{\"k\":1}", 1));
+    ASSERT_TRUE(store("emptied", "x", 1));
+    writeFile(bodyPath("emptied"), "");
+    writeFile(writablePath() + "data/" + cacheKey("unnamed"), "{}");
+    m_now = kBuild + 3600;
+    struct OfflineCase {
+        const char* name;
+        std::string folder;
+        std::string key;
+        bool served;
+    };
+    const OfflineCase cases[] = {
+        {"a stale entry", "data", cacheKey("kept"), true},
+        {"an emptied body", "data", cacheKey("emptied"), false},
+        {"a body no entry names", "data", cacheKey("unnamed"), false},
+        {"no key", "data", "", false},
+        {"a name that is no entry's", "data", "../UserDefault.sqlite", false},
+    };
+    for (const OfflineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        EXPECT_EQ(TaskDataCache::InquireOfflineCopy(c.folder, c.key, out), c.served);
+        EXPECT_EQ(out.empty(), !c.served);
+    }
 }
 
 TEST_F(TaskDataCacheTest, InfoFileIsTheCompactWriterForm) {
@@ -121,37 +156,56 @@ TEST_F(TaskDataCacheTest, RemoveCacheFileDropsFileAndEntry) {
 
 TEST_F(TaskDataCacheTest, NewApplicationVersionWipesEverythingAtStart) {
     writeFile(infoPath(), "{\"APP_VERSION\":\"0.9\"," + infoMember("a", kBuild, 1800000000) + "," +
-                              infoMember("b", kBuild, 1800000000) + "}\n");
+                              infoMember("b", kBuild, 1600000000) +
+                              ",\"cover_1.png\":{\"build\":1,\"expired\":1800000000}}\n");
     writeFile(bodyPath("a"), "one");
     writeFile(bodyPath("b"), "two");
+    writeFile(writablePath() + "cover_1.png", "png");
 
     TaskDataCache::LoadCacheInfo();
     EXPECT_FALSE(std::filesystem::exists(bodyPath("a")));
     EXPECT_FALSE(std::filesystem::exists(bodyPath("b")));
+    EXPECT_FALSE(std::filesystem::exists(writablePath() + "cover_1.png"));
     EXPECT_FALSE(std::filesystem::exists(infoPath()));
     EXPECT_EQ(TaskDataCache::GetCacheInfo().size(), 0u);
     EXPECT_FALSE(fresh("a"));
 }
 
-TEST_F(TaskDataCacheTest, SameVersionDropsOnlyStaleEntries) {
+// Answers past their expiry stay for offline use; pictures past their 14 days go.
+TEST_F(TaskDataCacheTest, SameVersionDropsOnlyPicturesPastTheirLifetime) {
+    const std::string stalePicture = entry("stale-cover") + ".png";
+    const std::string freshPicture = entry("fresh-cover") + ".jpg";
+    const std::string stalePlainPicture = "cover_7.jpg";
     writeFile(infoPath(), "{\"APP_VERSION\":\"1.0.0\"," + infoMember("fresh", 1, 1700000001) + "," +
-                              infoMember("stale", 1, 1700000000) + "," +
+                              infoMember("stale", 1, 1700000000) + ",\"" + stalePicture +
+                              "\":{\"build\":1,\"expired\":1700000000},\"" + freshPicture +
+                              "\":{\"build\":1,\"expired\":1700000001},\"" + stalePlainPicture +
+                              "\":{\"build\":1,\"expired\":1600000000}," +
                               infoMember("stale-gone", 1, 1600000000) + ",\"" + entry("odd") + "\":5}\n");
-    writeFile(bodyPath("fresh"), "f");
-    writeFile(bodyPath("stale"), "s");
+    for (const std::string& name :
+         {entry("fresh"), entry("stale"), stalePicture, freshPicture, stalePlainPicture}) {
+        writeFile(writablePath() + name, "x");
+    }
     TaskDataCache::LoadCacheInfo();
 
     const Json::Value& info = TaskDataCache::GetCacheInfo();
-    EXPECT_TRUE(info.isMember(entry("fresh")));
-    EXPECT_TRUE(std::filesystem::exists(bodyPath("fresh")));
-    EXPECT_FALSE(info.isMember(entry("stale")));
-    EXPECT_FALSE(std::filesystem::exists(bodyPath("stale")));
-    EXPECT_TRUE(info.isMember(entry("stale-gone")));  // its file was gone already: kept for the stale hit
+    for (const std::string& kept : {entry("fresh"), entry("stale"), freshPicture}) {
+        EXPECT_TRUE(info.isMember(kept)) << kept;
+        EXPECT_TRUE(std::filesystem::exists(writablePath() + kept)) << kept;
+    }
+    for (const std::string& gone : {stalePicture, stalePlainPicture}) {
+        EXPECT_FALSE(info.isMember(gone)) << gone;
+        EXPECT_FALSE(std::filesystem::exists(writablePath() + gone)) << gone;
+        EXPECT_TRUE(logContains("ClearExpiredCache: " + writablePath() + gone)) << gone;
+    }
+    EXPECT_TRUE(info.isMember(entry("stale-gone")));
     EXPECT_FALSE(info.isMember(entry("odd")));
-    EXPECT_TRUE(logContains("ClearExpiredCache: " + bodyPath("stale")));
+    EXPECT_FALSE(fresh("stale"));
     TaskDataCache::flush();
-    EXPECT_EQ(readWholeFile(infoPath()), "{\"APP_VERSION\":\"1.0.0\"," + infoMember("fresh", 1, 1700000001) +
-                                             "," + infoMember("stale-gone", 1, 1600000000) + "}\n");
+    Json::Value written;
+    ASSERT_TRUE(Json::Reader().parse(readWholeFile(infoPath()), written, false));
+    EXPECT_EQ(written.size(), 5u);  // the version and the four kept entries
+    EXPECT_FALSE(written.isMember(stalePicture));
 }
 
 TEST_F(TaskDataCacheTest, InfoWithOnlyTheVersionIsLeftAlone) {
@@ -203,6 +257,8 @@ TEST_F(TaskDataCacheTest, InfoNamingOtherFilesDropsTheNamesAndKeepsTheFiles) {
     const std::string picture = "data/" + cacheKey("cover") + ".png";
     const std::vector<std::string> others = {"UserDefault.sqlite",
                                              "keystore.key",
+                                             "pictures/cover.png",
+                                             "cover.png.sqlite",
                                              "data/notes",
                                              "data/" + cacheKey("x") + "x",
                                              "data/" + cacheKey("y") + ".tar.gz",
@@ -348,6 +404,159 @@ TEST_F(TaskDataCacheTest, FilePathsAndFolders) {
         std::filesystem::status(writablePath() + "pictures").permissions() & std::filesystem::perms::all,
         std::filesystem::perms(0755 & ~mask));
     EXPECT_FALSE(TaskDataCache::ExistFilePath(writablePath() + "pictures/p"));
+}
+
+}  // namespace
+
+namespace {
+
+// Size-limit cases: each entry of a 1000-byte body costs the body, its name and its info line.
+class TaskDataCacheLimitTest : public TaskDataCacheTest {
+protected:
+    void TearDown() override {
+        TaskDataCache::SetSizeLimit(TaskDataCache::kDefaultSizeLimit);
+        TaskDataCacheTest::TearDown();
+    }
+    static std::string body() { return std::string(1000, 'b'); }
+    static bool held(const std::string& name) { return TaskDataCache::GetCacheInfo().isMember(entry(name)); }
+    // Room for three entries and a little more; the fourth evicts down to nine tenths of it.
+    static constexpr std::uint64_t kLimit = 4000;
+};
+
+TEST_F(TaskDataCacheLimitTest, LeastRecentlyUsedGoesFirst) {
+    TaskDataCache::SetSizeLimit(kLimit);
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_TRUE(store(name, body()));
+        ++m_now;
+    }
+    EXPECT_TRUE(fresh("a"));  // a is used again: b is now the least recently used
+    ASSERT_TRUE(store("d", body()));
+    EXPECT_TRUE(held("a"));
+    EXPECT_FALSE(held("b"));
+    EXPECT_FALSE(std::filesystem::exists(bodyPath("b")));
+    EXPECT_TRUE(held("c"));
+    EXPECT_TRUE(held("d"));
+    EXPECT_LE(TaskDataCache::GetStoredBytes(), kLimit);
+
+    std::string out;
+    EXPECT_TRUE(TaskDataCache::InquireOfflineCopy("data", cacheKey("c"), out));  // an offline use counts too
+    ASSERT_TRUE(store("e", body()));
+    EXPECT_TRUE(held("c"));
+    EXPECT_FALSE(held("a"));
+}
+
+// The order of use outlives the process: it is read back from the files at the next start.
+TEST_F(TaskDataCacheLimitTest, OrderOfUseSurvivesARestart) {
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_TRUE(store(name, body()));
+    }
+    EXPECT_TRUE(fresh("a"));  // in the same second: the order within it is kept as well
+    TaskDataCache::flush();
+    TaskDataCache::LoadCacheInfo();
+    TaskDataCache::SetSizeLimit(2500);  // room for two entries
+    EXPECT_FALSE(held("b"));
+    EXPECT_TRUE(held("c"));
+    EXPECT_TRUE(held("a"));
+    EXPECT_TRUE(std::filesystem::exists(bodyPath("a")));
+}
+
+TEST_F(TaskDataCacheLimitTest, PicturesShareTheLimitWithAnswers) {
+    TaskDataCache::SetSizeLimit(kLimit);
+    const std::string cover = writablePath() + "cover_3.jpg";
+    writeFile(cover, std::string(3000, 'p'));
+    TaskDataCache::RegisterPicture("cover_3.jpg");
+    const Json::Value& picture = TaskDataCache::GetCacheInfo()["cover_3.jpg"];
+    EXPECT_EQ(picture["expired"].asInt64() - picture["build"].asInt64(), TaskDataCache::kPictureLifetime);
+    ++m_now;
+    ASSERT_TRUE(store("a", body()));
+    EXPECT_FALSE(std::filesystem::exists(cover));  // the older picture made room
+    EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember("cover_3.jpg"));
+    EXPECT_TRUE(held("a"));
+
+    // Registering a name that is no picture of the cache's changes nothing on the disk.
+    writeFile(writablePath() + "notes.txt", std::string(5000, 'n'));
+    TaskDataCache::RegisterPicture("notes.txt");
+    EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember("notes.txt"));
+    EXPECT_TRUE(held("a"));
+    EXPECT_TRUE(std::filesystem::exists(writablePath() + "notes.txt"));
+}
+
+// Pictures are cleaned at the start after their 14 days; answers of the same age stay.
+TEST_F(TaskDataCacheLimitTest, PicturesGoAtTheStartAfterTheirFourteenDays) {
+    writeFile(writablePath() + "cover_4.png", "png");
+    TaskDataCache::RegisterPicture("cover_4.png");
+    ASSERT_TRUE(store("answer", "{}", 1));
+    TaskDataCache::flush();
+
+    m_now = kBuild + TaskDataCache::kPictureLifetime - 1;
+    TaskDataCache::LoadCacheInfo();
+    EXPECT_TRUE(std::filesystem::exists(writablePath() + "cover_4.png"));
+
+    m_now = kBuild + TaskDataCache::kPictureLifetime;
+    TaskDataCache::LoadCacheInfo();
+    EXPECT_FALSE(std::filesystem::exists(writablePath() + "cover_4.png"));
+    EXPECT_FALSE(TaskDataCache::GetCacheInfo().isMember("cover_4.png"));
+    EXPECT_TRUE(held("answer"));
+    EXPECT_TRUE(std::filesystem::exists(bodyPath("answer")));
+}
+
+// A store larger than the whole limit does not stay, and takes nothing but older entries along.
+TEST_F(TaskDataCacheLimitTest, AnAnswerLargerThanTheLimitIsNotKept) {
+    TaskDataCache::SetSizeLimit(kLimit);
+    ASSERT_TRUE(store("huge", std::string(5000, 'h')));
+    EXPECT_FALSE(held("huge"));
+    EXPECT_FALSE(std::filesystem::exists(bodyPath("huge")));
+    EXPECT_LE(TaskDataCache::GetStoredBytes(), kLimit);
+    ASSERT_TRUE(store("small", body()));
+    EXPECT_TRUE(fresh("small"));
+}
+
+}  // namespace
+
+namespace {
+
+// An entry file that is a link to a file elsewhere: using the entry stamps the link, never the
+// file it points at, and removing the entry removes the link alone.
+TEST_F(TaskDataCacheTest, AnEntryThatIsALinkNeverTouchesItsTarget) {
+    const std::string outside = writablePath() + "outside.txt";
+    writeFile(outside, "keep");
+    const auto before = std::filesystem::last_write_time(outside);
+    std::filesystem::create_directories(writablePath() + "data");
+    std::filesystem::create_symlink(outside, bodyPath("linked"));
+    writeFile(infoPath(), "{\"APP_VERSION\":\"1.0.0\"," + infoMember("linked", kBuild, kBuild + 60) + "}");
+    TaskDataCache::LoadCacheInfo();
+    m_now = kBuild + 7;
+    std::string out;
+    TaskDataCache::InquireRequest("data", cacheKey("linked"), out);
+    TaskDataCache::InquireOfflineCopy("data", cacheKey("linked"), out);
+    TaskDataCache::NoteUse(bodyPath("linked"));
+    EXPECT_EQ(std::filesystem::last_write_time(outside), before);
+    TaskDataCache::ClearCache();
+    EXPECT_FALSE(std::filesystem::is_symlink(bodyPath("linked")));
+    EXPECT_EQ(readWholeFile(outside), "keep");
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged entries with other members than their two times, or other values, some with bytes that
+// are no UTF-8: only numeric times are kept and entries that are no objects go, so that the file
+// written next reads back as what the cache holds.
+TEST_F(TaskDataCacheTest, AnEntryKeepsOnlyItsTwoTimes) {
+    writeFile(infoPath(), "{\"APP_VERSION\":\"1.0.0\",\"" + entry("odd") +
+                              "\":{\"e\x02\xe8ired\":5,\"build\":1,\"expired\":1800000000,\"note\":[1]},\"" +
+                              entry("nested") + "\":{\"build\":2,\"expired\":{\"e\x02\xe8ir\":1}},\"" +
+                              entry("text") + "\":\"\xe8ir\"}");
+    TaskDataCache::LoadCacheInfo();
+    const Json::Value& info = TaskDataCache::GetCacheInfo();
+    EXPECT_EQ(info[entry("odd")].getMemberNames(), (std::vector<std::string>{"build", "expired"}));
+    EXPECT_EQ(info[entry("nested")].getMemberNames(), std::vector<std::string>{"build"});
+    EXPECT_FALSE(info.isMember(entry("text")));
+    TaskDataCache::flush();
+    Json::Value written;
+    ASSERT_TRUE(Json::Reader().parse(readWholeFile(infoPath()), written, false));
+    EXPECT_EQ(written, TaskDataCache::GetCacheInfo());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "framework/FUtils.h"
+#include "screens/common/OfflineNotice.h"
 #include "texts/Texts.h"
 
 // Stands between one request and the screen: the request holds the ticket, not the screen, so
@@ -54,6 +55,11 @@ bool RequestGate::close(API_STATE_TOKEN_DEF outcome) {
     }
     showMask(false);
     if (outcome == API_STATE_SUCCESS) {
+        OfflineNotice::hide();  // the network answers again
+        return true;
+    }
+    if (outcome == API_STATE_OFFLINE_COPY) {
+        OfflineNotice::show();  // in place of the failure message
         return true;
     }
     if (m_showFailure) {

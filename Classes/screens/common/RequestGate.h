@@ -21,8 +21,9 @@
 //
 // open() shows the loading mask and hands out the handler for the operation; only the answer
 // of the latest open() reaches the screen, and none after abandon() or once the gate (the
-// screen) is gone. close() hides the mask, shows the failure message on any outcome but
-// success and answers whether the handler goes on.
+// screen) is gone. close() hides the mask and answers whether the handler goes on: for a fresh
+// answer, and for the cache's offline copy (shown with the offline notice instead of a failure
+// message); any other outcome shows the failure message.
 class RequestGate {
 public:
     using FailureHandler = engine::Handler<const std::string&>;  // shows a UTF-8 message
@@ -46,7 +47,7 @@ public:
     }
     ApiTaskHandler open(const ApiTaskHandler& onDone);
 
-    // The start of the completion handler: true when the answer is a success to read.
+    // The start of the completion handler: true when there is an answer to read.
     bool close(API_STATE_TOKEN_DEF outcome);
 
     // The user moved on: the answer on its way is dropped and the mask hidden.

@@ -182,7 +182,37 @@ bool PlayerUIInfo::init() {
     m_ticker = engine::RefPtr<Ticker>::adopt(new Ticker(this));
     setType(kSmallLook);
     updateUIState(false);
+    resumeFromSession();
     return true;
+}
+
+void PlayerUIInfo::resumeFromSession() {
+    DataManager* session = DataManager::GetSingleton();
+    if (!session) {
+        return;
+    }
+    m_repeatMode = session->getRepeatMode();
+    for (engine::MenuItemToggle* toggle : {m_repeat, m_maxRepeat}) {
+        if (toggle) {
+            toggle->setSelectedIndex(static_cast<unsigned>(m_repeatMode));
+        }
+    }
+    DataManager::ResumePoint point;
+    if (!session->takeResumePoint(point) || !hasCurrentSong()) {
+        return;
+    }
+    m_state = kPaused;
+    m_resumeAt = point.positionSeconds;
+    m_currentTime = point.positionSeconds;
+    if (point.durationSeconds > 0) {
+        m_duration = point.durationSeconds;
+    }
+    setUpPlayerUIInfo(0);
+    setCurrentTimeLabel(0);
+    if (m_slider) {
+        m_slider->setMaximumValue(static_cast<float>(m_duration));
+    }
+    setSliderValue(static_cast<float>(m_currentTime));
 }
 
 void PlayerUIInfo::lookUpNodes() {
@@ -334,6 +364,14 @@ void PlayerUIInfo::applyEvent(const PlayerEvent& event, PlayerEventQueue::Cause 
         m_previousSourceOwesEnd = m_sourceReachedPlaying || m_previousSourceOwesEnd;
         m_sourceReachedPlaying = false;
         m_announcedNext = -1;
+        if (m_resumeStarting) {
+            m_resumeStarting = false;  // the resumed song: its position stays until the seek
+        } else {
+            m_resumeAt = -1;  // another song was chosen; it starts at its beginning
+            if (DataManager* session = DataManager::GetSingleton()) {
+                session->setPlaybackPosition(0, 0);
+            }
+        }
     }
     if (m_state == kPreparing && state == kPreparing) {
         return;  // already preparing
@@ -371,6 +409,11 @@ void PlayerUIInfo::applyEvent(const PlayerEvent& event, PlayerEventQueue::Cause 
         }
     }
     applyState(event.isFromHost());
+    if (event.isFromHost() && m_state == kPlaying && m_resumeAt >= 0) {
+        const int position = m_resumeAt;
+        m_resumeAt = -1;
+        seekTo(position);
+    }
 }
 
 void PlayerUIInfo::applyHostEnd() {
@@ -530,6 +573,9 @@ void PlayerUIInfo::mediaCurrentTime(int seconds) {
         return;
     }
     m_currentTime = seconds < 0 ? 0 : seconds;
+    if (DataManager* session = DataManager::GetSingleton()) {
+        session->setPlaybackPosition(m_currentTime, m_duration);
+    }
     if (m_currentTime <= m_duration && m_sliderIdle) {
         setSliderValue(static_cast<float>(m_currentTime));
     }
@@ -891,20 +937,23 @@ void PlayerUIInfo::onTouchEnded(engine::Touch*) {
             if (target == maximum) {
                 target -= kSeekBackFromEnd;
             }
-            startSeek(target < 0 ? 0 : target);  // a song shorter than the step back starts again
+            if (target < 0) {
+                target = 0;  // a song shorter than the step back starts again
+            }
+            seekTo(target);
         }
     }
     m_sliderIdle = true;
 }
 
-void PlayerUIInfo::startSeek(int target) {
+void PlayerUIInfo::seekTo(int seconds) {
     if (UserInfo* player = UserInfo::GetSingleton()) {
-        player->setSeekTime(target);
+        player->setSeekTime(seconds);
     }
     m_seeking = true;
     m_seekTicks = 0;
     m_events.push(PlayerEvent(false, kPreparing, kUnknownDuration), PlayerEventQueue::Cause::Seek);
-    m_currentTime = target;
+    m_currentTime = seconds;
 }
 
 // --- The desktop's media controls ----------------------------------------------------------
@@ -937,7 +986,7 @@ bool PlayerUIInfo::seekToSecond(int seconds) {
     if (!m_slider || !m_slider->isEnabled()) {
         return false;
     }
-    startSeek(std::clamp(seconds, 0, std::max(m_duration, 0)));
+    seekTo(std::clamp(seconds, 0, std::max(m_duration, 0)));
     return true;
 }
 
@@ -980,9 +1029,13 @@ void PlayerUIInfo::onPlayPause(engine::MenuItemToggle* toggle) {
     }
     switch (m_state) {
         case kPaused:
-            addPlayerEvent(false, kPlaying, kUnknownDuration);
-            player->startMediaPlayer();
-            break;
+            if (m_resumeAt < 0) {
+                addPlayerEvent(false, kPlaying, kUnknownDuration);
+                player->startMediaPlayer();
+                break;
+            }
+            // The song the last run left paused: the host has no source yet.
+            [[fallthrough]];
         case kStopped:  // only reachable in the ready look
         case kError:
         case kReady:
@@ -992,6 +1045,7 @@ void PlayerUIInfo::onPlayPause(engine::MenuItemToggle* toggle) {
                 updateUIState(false);
                 break;
             }
+            m_resumeStarting = m_resumeAt >= 0;
             addPlayerEvent(false, kPlaying, kUnknownDuration);
             player->setMediaPlayerDataSource(
                 session->getNowPlayingListByIndex(static_cast<size_t>(index)).href, true);
@@ -1017,6 +1071,9 @@ void PlayerUIInfo::onStep(bool previous) {
 
 void PlayerUIInfo::onRepeat() {
     m_repeatMode = (m_repeatMode + 1) % kRepeatModeCount;
+    if (DataManager* session = DataManager::GetSingleton()) {
+        session->setRepeatMode(m_repeatMode);
+    }
     for (engine::MenuItemToggle* toggle : {m_repeat, m_maxRepeat}) {
         if (toggle) {
             toggle->setSelectedIndex(static_cast<unsigned>(m_repeatMode));

@@ -120,8 +120,9 @@ private:
     void startSong(int index);
     // Tells the host which song follows the current one, so that it can open it ahead.
     void announceNextSong();
+    void resumeFromSession();
+    void seekTo(int seconds);
     void finishSeek();
-    void startSeek(int target);
     void pollPosition();
 
     bool hasCurrentSong() const;
@@ -168,6 +169,10 @@ private:
     bool m_reconnecting = false;
     // The song announced to the host as the next one; -1 when none was.
     int m_announcedNext = -1;
+    // The position the last run reached in the current song, shown paused at start: the first
+    // play starts the song and seeks there once the host plays it. -1 when there is none.
+    int m_resumeAt = -1;
+    bool m_resumeStarting = false;  // the next new source is the resumed song's
     int m_look = kSmallLook;
     PlayerEventQueue m_events;
     engine::RefPtr<Ticker> m_ticker;

@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/TextureCache.h"
 #include "framework/ApiMusicTaskHelper.h"
+#include "framework/TaskDataCache.h"
 #include "screens/tiles/FileNames.h"
 #include "session/DataManager.h"
 
@@ -125,6 +126,7 @@ bool DownloadPic::showFile(const std::string& path) {
     }
     showTexture(texture);
     m_shownFile = path;
+    TaskDataCache::NoteUse(path);
     return true;
 }
 
@@ -266,7 +268,7 @@ void DownloadPic::onGetAlbumImageDone(API_STATE_TOKEN_DEF outcome, const Json::V
     if (m_fetch != Fetch::Answer) {
         return;
     }
-    if (outcome != API_STATE_SUCCESS || m_fetchSerial != m_targetSerial) {
+    if (!isAnswered(outcome) || m_fetchSerial != m_targetSerial) {
         endFetch(true);
         return;
     }

@@ -3,6 +3,7 @@
 #include "engine/scene/LayerColor.h"
 #include "framework/FHttpClient.h"
 #include "framework/TaskDataCache.h"
+#include "screens/common/OfflineNotice.h"
 #include "screens/common/RequestGate.h"
 #include "screens/common/ScreenLayer.h"
 #include "support/NodeSearch.h"
@@ -94,6 +95,58 @@ TEST_F(RequestGateTest, EveryFailureShowsTheConnectionMessageAndIsNotRead) {
         ASSERT_NE(m_screen->messageBox(), nullptr);
         EXPECT_TRUE(screentest::hasLabelWithText(m_screen->messageBox(), kConnectionFailed));
     }
+}
+
+// The service does not answer and the cache holds an expired copy: the screen reads the copy and
+// the scene shows the offline notice instead of the failure box; a whole answer of the service,
+// even a failed one, is never replaced by the copy; the next fresh answer takes the notice away.
+TEST_F(RequestGateTest, ExpiredCopyIsReadWithTheOfflineNoticeWhenTheServiceDoesNotAnswer) {
+    m_screen->request("6");
+    ASSERT_TRUE(stepUntil([&] { return m_screen->answers == 1; }));
+    const std::time_t later = TaskDataCache::Now() + 365 * 24 * 3600;
+    TaskDataCache::SetClock([later] { return later; });
+    struct OfflineCase {
+        const char* fault;
+        const char* value;
+        bool clearCache;
+        bool read;
+        bool notice;
+    };
+    const OfflineCase cases[] = {
+        {"drop", "getHotAlbum", false, true, true},
+        {"status", "getHotAlbum:500", false, false, true},  // a failure box; the notice stays
+        {"reset", "1", false, true, false},                 // the service answers again
+        {"drop", "getHotAlbum", true, false, false},        // no copy: fails as before
+    };
+    for (const OfflineCase& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " " + c.value);
+        if (c.clearCache) {
+            TaskDataCache::ClearCache();
+        }
+        setServiceFault("reset", "1");
+        setServiceFault(c.fault, c.value);
+        const int answersBefore = m_screen->answers;
+        m_screen->albumsRead.clear();
+        m_screen->request("6");
+        ASSERT_TRUE(stepUntil([&] { return m_screen->answers == answersBefore + 1; }));
+        EXPECT_EQ(m_screen->albumsRead, c.read ? std::vector<unsigned>{6} : std::vector<unsigned>{});
+        EXPECT_FALSE(m_screen->mask->isVisible());
+        EXPECT_EQ(m_screen->messageBox() != nullptr, !c.read);
+        engine::Node* notice = OfflineNotice::shown();
+        ASSERT_EQ(notice != nullptr, c.notice);
+        if (notice) {
+            EXPECT_TRUE(screentest::hasLabelWithText(notice, "離線"));
+            EXPECT_EQ(notice->getParent(), scene());
+        }
+        if (m_screen->messageBox()) {
+            EXPECT_TRUE(screentest::hasLabelWithText(m_screen->messageBox(), kConnectionFailed));
+            engine::Node* okItem = screentest::findMenuItem(m_screen->messageBox());
+            ASSERT_NE(okItem, nullptr);
+            tapNode(okItem);
+            ASSERT_EQ(m_screen->messageBox(), nullptr);
+        }
+    }
+    TaskDataCache::SetClock(nullptr);
 }
 
 TEST_F(RequestGateTest, OnlyTheLatestRequestIsRead) {

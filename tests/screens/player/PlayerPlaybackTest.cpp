@@ -18,6 +18,7 @@
 
 #include "PlayerFixture.h"
 #include "desktop/services/DesktopHostMethods.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/ControlSlider.h"
 #include "engine/ui/Label.h"
@@ -25,6 +26,7 @@
 #include "host/JNIObject.h"
 #include "screens/common/PlayActions.h"
 #include "screens/player/VolumeControl.h"
+#include "support/Screenshots.h"
 
 namespace {
 
@@ -374,6 +376,45 @@ TEST_F(PlayerPlaybackTest, ScreenshotsOfTheBarPlayingPausedAndMaximised) {
     shoot("player-maximised-paused.png");
     player->setType(PlayerUIInfo::kSmallLook);
     director()->setRenderer(nullptr);
+}
+
+// The application quits during a song and starts again: the desktop host goes and comes back,
+// the session store is read anew from its file, and the new player shows the song paused where
+// it was; play continues from there, not from the beginning.
+TEST_F(PlayerPlaybackTest, QuitDuringASongAndStartAgainPlaysOnFromThePosition) {
+    playSongs(2);
+    ASSERT_TRUE(runUntil([&] { return playing() && player->getCurrentTime() >= 2; }));
+    const int reached = player->getCurrentTime();
+    runFrames(1);
+
+    const std::string csid = session().getChannelServiceId();
+    const std::string cuid = session().getChannelUserId();
+    const std::string deviceId = session().getDeviceId();
+    methods.reset();
+    player->removeFromParentAndCleanup(true);
+    player = nullptr;
+    session().Finalize();
+    engine::UserDefault::destroyInstance();
+
+    methods = std::make_unique<desktop::DesktopHostMethods>(desktop::DesktopHostMethods::Settings{}, noExit);
+    session().Initialize();
+    ASSERT_TRUE(session().restorePlayback());
+    session().setChannelServiceId(csid);  // the identity the opening scene's sign-in hands back
+    session().setChannelUserId(cuid);
+    session().setDeviceId(deviceId);
+    buildPlayer();
+    EXPECT_EQ(player->getState(), PlayerUIInfo::kPaused);
+    EXPECT_EQ(session().getNowPlayingSongID(), 0);
+    EXPECT_EQ(label("singerName")->getString(), songs[0].singerName);
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "00:%02d", reached);
+    EXPECT_EQ(label("nowTime")->getString(), clock);
+    EXPECT_TRUE(writeScreenshot(scene(), "player", "player-small-resumed.png"));
+
+    tap(centreOf("playerPlayPauseButton"));
+    ASSERT_TRUE(runUntil([&] { return playing() && !player->isSeeking(); }));
+    EXPECT_GE(syncEndTimeJNI(), reached) << "played on from the position, not from the start";
+    EXPECT_EQ(session().getNowPlayingSongID(), 0);
 }
 
 }  // namespace
