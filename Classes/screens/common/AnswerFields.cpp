@@ -54,3 +54,63 @@ std::vector<Json::Value> objectsOf(const Json::Value& answer, const char* key) {
 }
 
 }  // namespace AnswerFields
+
+namespace AnswerFields {
+
+namespace {
+
+// The member as a text, or the first element of it when it is an array of texts.
+std::string firstTextOf(const Json::Value& item, const char* key) {
+    if (!item.isObject()) {
+        return std::string();
+    }
+    const Json::Value& member = item[key];
+    if (member.isString()) {
+        return member.asString();
+    }
+    return member.isArray() && !member.empty() && member[0u].isString() ? member[0u].asString()
+                                                                        : std::string();
+}
+
+}  // namespace
+
+SingerData searchSingerOf(const Json::Value& item) {
+    SingerData singer;
+    singer.singerCode = stringOf(item, "singercode");
+    singer.singerName = stringOf(item, "singername");
+    singer.imageCode = stringOf(item, "imagecode");
+    return singer;
+}
+
+AlbumData searchAlbumOf(const Json::Value& item) {
+    AlbumData album;
+    album.albumName = stringOf(item, "albumname");
+    album.albumCode = stringOf(item, "albumcode");
+    album.singerName = stringOf(item, "singername");
+    album.image = album.albumCode;
+    return album;
+}
+
+AlbumSongData searchSongOf(const Json::Value& item) {
+    AlbumSongData song;
+    song.albumCode = firstTextOf(item, "albumcodelist");
+    if (song.albumCode.empty()) {
+        song.albumCode = firstTextOf(item, "albumcode");
+    }
+    song.albumId = stringOf(item, "albumid");
+    song.songName = stringOf(item, "songname");
+    song.songCode = stringOf(item, "songcode");
+    song.productCode = stringOf(item, "productcode");
+    if (song.productCode.empty()) {
+        song.productCode = song.songCode;
+    }
+    song.singerName = stringOf(item, "singername");
+    const Json::Value& urls = arrayOf(item, "urllist");
+    if (!urls.empty() && urls[0u].isObject()) {
+        song.href = stringOf(urls[0u], "url");
+    }
+    song.image = song.albumCode;
+    return song;
+}
+
+}  // namespace AnswerFields

@@ -21,3 +21,16 @@ AlbumSongData albumSongOf(const Json::Value& item);
 std::vector<Json::Value> objectsOf(const Json::Value& answer, const char* key);
 
 }  // namespace AnswerFields
+
+// Items of the search answers ("singerlist", "albumlist", "songlist").
+namespace AnswerFields {
+
+SingerData searchSingerOf(const Json::Value& item);
+// The album's cover is found by its code: the image is the album code.
+AlbumData searchAlbumOf(const Json::Value& item);
+// The album code is the first text of "albumcodelist" (or of "albumcode", or "albumcode" as a
+// text), empty when there is none; the product code falls back to the song code; the stream
+// reference is the "url" of the first element of "urllist"; the image is the album code.
+AlbumSongData searchSongOf(const Json::Value& item);
+
+}  // namespace AnswerFields
