@@ -110,7 +110,8 @@ void Application::applicationWillEnterForeground() {
     FBaseApp::applicationWillEnterForeground();
     m_userInfo.setBackground(false);
     if (PlayerUIInfo* player = m_dataManager.getPlayerUIInfo()) {
-        player->scheduleOnce(engine::Handler<float>(player, &PlayerUIInfo::setUpPlayerUIInfo), kPlayerRefreshDelay);
+        player->scheduleOnce(engine::Handler<float>(player, &PlayerUIInfo::setUpPlayerUIInfo),
+                             kPlayerRefreshDelay);
     }
     RunWithScene();
 }

@@ -149,12 +149,11 @@ bool OpenScene::init() {
 void OpenScene::buildBox() {
     engine::Scale9Sprite* background = engine::Scale9Sprite::create("popup.png");
     background->setPreferredSize(engine::Size(kBoxWidth, kBoxHeight));
-    const engine::Point adjust = UserInfo::GetSingleton() ? UserInfo::GetSingleton()->adjustSize()
-                                                          : engine::Point(1, 1);
-    engine::Label* message =
-        engine::Label::create(utf8(Texts::kCheckConnection), "Helvetica", 28,
-                              engine::Size(kBoxWidth - 60, kBoxHeight - 130), engine::TextHAlignment::Center,
-                              engine::TextVAlignment::Center);
+    const engine::Point adjust =
+        UserInfo::GetSingleton() ? UserInfo::GetSingleton()->adjustSize() : engine::Point(1, 1);
+    engine::Label* message = engine::Label::create(
+        utf8(Texts::kCheckConnection), "Helvetica", 28, engine::Size(kBoxWidth - 60, kBoxHeight - 130),
+        engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     message->setScaleX(adjust.x);
     message->setScaleY(adjust.y);
     engine::MenuItem* button = engine::MenuItemImage::create(
@@ -254,10 +253,9 @@ void OpenScene::sendSignIn(const SessionSignIn::Credentials& credentials) {
     showLoading(true);
     DataManager& store = session();
     const ApiTaskHandler onDone = m_signIn.open(this, &OpenScene::onDoLoginDone);
-    if (!ApiAuthTaskHelper::GetSingleton()->doLogin(getParent(), onDone, kServiceCode, credentials.account,
-                                                    credentials.password, credentials.socialUserId,
-                                                    credentials.socialEmail, store.getUserAgent(),
-                                                    store.getDeviceImei())) {
+    if (!ApiAuthTaskHelper::GetSingleton()->doLogin(
+            getParent(), onDone, kServiceCode, credentials.account, credentials.password,
+            credentials.socialUserId, credentials.socialEmail, store.getUserAgent(), store.getDeviceImei())) {
         // Nothing went out, so no answer comes: the same as no connection.
         m_signIn.abandon();
         showConnectionBox();
@@ -381,7 +379,8 @@ bool OpenScene::checkFromPushNotification(engine::UserDefault* store) {
 }
 
 void OpenScene::callBackChangeScene(engine::Node*) {
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kFadeSeconds, HelloWorld::scene()));
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(kFadeSeconds, HelloWorld::scene()));
 }
 
 void OpenScene::leaveCallback(engine::Ref*) {

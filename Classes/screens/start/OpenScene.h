@@ -45,7 +45,8 @@ public:
 
     void onDoLoginDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag);
     void onGetHotAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag);
-    void onGetPromoEventListDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json, const std::string& tag);
+    void onGetPromoEventListDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
+                                 const std::string& tag);
 
     // Turns the stored push action ("pushact") into the main scene's start action; true when one
     // applied. The push keys are emptied once read.

@@ -115,8 +115,7 @@ void ApplicationFixture::sendToBackgroundAndBack(const std::function<void()>& be
 }
 
 bool ApplicationFixture::stepUntil(const std::function<bool()>& done, double wallSeconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

@@ -146,6 +146,10 @@ struct PushCase {
     std::function<void(DataManager&, const std::string& code)> check;
 };
 
+void PrintTo(const PushCase& push, std::ostream* out) {
+    *out << push.name;
+}
+
 class PushActionTest : public ApplicationStartTest, public ::testing::WithParamInterface<PushCase> {};
 
 TEST_P(PushActionTest, GivenAtStartOpensItsScreen) {
@@ -170,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
     FourPrefixes, PushActionTest,
     ::testing::Values(
         PushCase{"theme", "theme, ",
-                 [](DataManager& s) { return s.getPromoEventListByIndex(s.getSizeofPromoEventList() - 1).eventCode; },
+                 [](DataManager& s) {
+                     return s.getPromoEventListByIndex(s.getSizeofPromoEventList() - 1).eventCode;
+                 },
                  CONTENT_ACTIVITY,
                  [](DataManager& s, const std::string&) {
                      EXPECT_EQ(s.getBannerID(), static_cast<int>(s.getSizeofPromoEventList() - 1));
@@ -199,7 +205,12 @@ struct ReturnCase {
     bool restarts;
 };
 
-class ReturnToForegroundTest : public ApplicationStartTest, public ::testing::WithParamInterface<ReturnCase> {};
+void PrintTo(const ReturnCase& back, std::ostream* out) {
+    *out << back.name;
+}
+
+class ReturnToForegroundTest : public ApplicationStartTest,
+                               public ::testing::WithParamInterface<ReturnCase> {};
 
 TEST_P(ReturnToForegroundTest, RestartsTheSignInOnlyWhenAsked) {
     const ReturnCase& back = GetParam();
@@ -207,6 +218,8 @@ TEST_P(ReturnToForegroundTest, RestartsTheSignInOnlyWhenAsked) {
     ASSERT_TRUE(mainSceneShown());
     engine::WeakRef<HelloWorld> firstMainScene = mainLayer();
     PlayerUIInfo* player = session().getPlayerUIInfo();
+    const size_t hotAlbums = session().getSizeofHotAlbumData();
+    const size_t events = session().getSizeofPromoEventList() + session().getSizeofRecommendedList();
     session().pushStateStack(CONTENT_BILLBOARD);
 
     sendToBackgroundAndBack(back.leave);
@@ -225,7 +238,9 @@ TEST_P(ReturnToForegroundTest, RestartsTheSignInOnlyWhenAsked) {
     EXPECT_EQ(stored("act"), "");
     ASSERT_TRUE(mainSceneShown());
     EXPECT_EQ(session().getPlayerUIInfo(), player) << "the one player goes on";
-    EXPECT_EQ(player->getParent() != nullptr, true);
+    EXPECT_EQ(session().getSizeofHotAlbumData(), hotAlbums) << "every tile once";
+    EXPECT_EQ(session().getSizeofPromoEventList() + session().getSizeofRecommendedList(), events);
+    EXPECT_NE(player->getParent(), nullptr) << "shown by the new main scene";
 
     // Acted on once: the next return leaves the main scene alone.
     HelloWorld* secondMainScene = mainLayer();
