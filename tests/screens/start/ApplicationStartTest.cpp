@@ -5,6 +5,7 @@
 #include "CatalogueService.h"
 #include "desktop/app/LaunchParameters.h"
 #include "engine/base/WeakRef.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerMultiplex.h"
@@ -124,6 +125,14 @@ TEST_F(ApplicationStartTest, RefusedGuestSignInShowsTheConnectionBoxWhoseButtonL
     EXPECT_EQ(host().callsTo("exitApplication").size(), 1u);
     runFrames(30);
     EXPECT_EQ(FHttpClient::getInstance()->getRunningRequestCount(), 0u) << "no second guest sign-in";
+}
+
+TEST_F(ApplicationStartTest, BackKeyOnTheOpeningSceneLeavesTheApplication) {
+    startApplication();
+    runFrames(1);
+    ASSERT_NE(openingLayer(), nullptr);
+    engine::Director::getInstance()->getKeypadDispatcher()->dispatchBackClicked();
+    EXPECT_EQ(host().callsTo("exitApplication").size(), 1u);
 }
 
 TEST_F(ApplicationStartTest, FailedPreloadKeepsTheConnectionBoxAndNoMainScene) {
