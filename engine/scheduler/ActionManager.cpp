@@ -63,9 +63,13 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& entry : m_targets) {
-        removeAllActionsFromTarget(entry->target);
+    // Entries are erased once every target has been stopped, not while the list is walked.
+    ++m_updateDepth;
+    for (size_t index = 0; index < m_targets.size(); ++index) {
+        removeAllActionsFromTarget(m_targets[index]->target);
     }
+    --m_updateDepth;
+    removeFinished();
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
@@ -141,8 +145,17 @@ void ActionManager::removeFinished() {
     if (m_updateDepth > 0) {
         return;
     }
+    // Releasing the last reference to an action may destroy a node, whose destructor comes back
+    // here: the released actions go only once the lists are whole again.
+    std::vector<RefPtr<Action>> released;
     for (auto& entry : m_targets) {
         auto& actions = entry->actions;
+        for (RunningAction& running : actions) {
+            if (running.removed || entry->removed) {
+                released.push_back(std::move(running.action));
+                running.removed = true;
+            }
+        }
         actions.erase(std::remove_if(actions.begin(), actions.end(),
                                      [](const RunningAction& running) { return running.removed; }),
                       actions.end());
@@ -151,6 +164,7 @@ void ActionManager::removeFinished() {
         std::remove_if(m_targets.begin(), m_targets.end(),
                        [](const auto& entry) { return entry->removed || entry->actions.empty(); }),
         m_targets.end());
+    released.clear();
 }
 
 }  // namespace engine

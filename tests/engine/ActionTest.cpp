@@ -3,6 +3,7 @@
 #include "RunningSceneTest.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scheduler/ActionManager.h"
 #include "engine/scheduler/Actions.h"
 
 namespace {
@@ -130,6 +131,31 @@ TEST_F(ActionTest, ACallbackMayRemoveItsOwnNode) {
                                      MoveBy::create(1, Point(1, 1))));
     run(3, 0.1f);
     EXPECT_EQ(scene->getChildrenCount(), 1u) << "only the probe is left, and nothing touched the freed node";
+}
+
+}  // namespace
+
+namespace {
+
+// Removing every action stops the actions of every target, however many targets there are.
+TEST_F(ActionTest, RemovingAllActionsStopsThoseOfEveryTarget) {
+    std::vector<RefPtr<Node>> others;
+    for (int i = 0; i < 4; ++i) {
+        others.push_back(RefPtr<Node>(Node::create()));
+        scene->addChild(others.back().get());
+        others.back()->runAction(MoveBy::create(1.0f, Point(100, 0)));
+    }
+    probe->runAction(MoveBy::create(1.0f, Point(100, 0)));
+    others.front()->runAction(Sequence::create(DelayTime::create(1.0f),
+                                               CallFuncN::create(Handler<Node*>(probe, &Probe::doneWith))));
+    Director::getInstance()->getActionManager()->removeAllActions();
+    for (const auto& node : others) {
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
+    EXPECT_EQ(probe->getNumberOfRunningActions(), 0u);
+    run(90, 1.0f / 60);
+    EXPECT_EQ(probe->getPositionX(), 0);
+    EXPECT_TRUE(probe->calls.empty());
 }
 
 }  // namespace

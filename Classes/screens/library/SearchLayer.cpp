@@ -20,6 +20,8 @@
 #include "screens/common/AnswerFields.h"
 #include "screens/common/PlayActions.h"
 #include "screens/library/AddToSongListScene.h"
+#include "screens/library/SearchAlbumShowContent.h"
+#include "screens/library/SearchSingerAlbum.h"
 #include "screens/main/FunctionMenu.h"
 #include "screens/tiles/AlbumButton.h"
 #include "screens/tiles/DownloadPic.h"
@@ -349,9 +351,10 @@ engine::Node* SearchSection::makeTile(unsigned idx) {
     } else {
         const AlbumData album = session->getSearchAlbumListByIndex(idx);
         tile = engine::create<AlbumButton>(
-            // Search albums carry their code only: the tile's album-code kind finds the cover.
-            &AlbumButton::initWithAlbum, static_cast<int>(DownloadPic::kImageNoHolder), album.image, false,
-            shadowClass, AlbumButton::PressHandler(m_owner, &SearchLayer::albumTileCallback),
+            // The tile finds the cover by the album's code: the first results name a picture
+            // address in the image field, the further pages the code itself.
+            &AlbumButton::initWithAlbum, static_cast<int>(DownloadPic::kImageNoHolder), album.albumCode,
+            false, shadowClass, AlbumButton::PressHandler(m_owner, &SearchLayer::albumTileCallback),
             AlbumButton::PressHandler(), album.albumName, album.singerName, false, std::string(),
             std::string());
     }
@@ -404,9 +407,6 @@ bool SearchLayer::init() {
     m_indicatorText->setPosition(kWidth / 2 + 20, 220);
     addChild(m_indicatorText, kIndicatorZOrder);
     showIndicator(false);
-
-    m_albumSongs.setFailureHandler(
-        RequestGate::FailureHandler(static_cast<ScreenLayer*>(this), &ScreenLayer::showMessage));
     return true;
 }
 
@@ -845,6 +845,11 @@ void SearchLayer::singerTileCallback(engine::Ref* sender) {
 void SearchLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
                                      const std::string&) {
     DataManager* session = DataManager::GetSingleton();
+    SearchAlbumShowContent* page = session->getSearchResultLayer();
+    // The failure is told on the album page, which opens (empty) in any case.
+    m_albumSongs.setFailureHandler(
+        page ? RequestGate::FailureHandler(static_cast<ScreenLayer*>(page), &ScreenLayer::showMessage)
+             : RequestGate::FailureHandler());
     if (m_albumSongs.close(outcome)) {
         for (const Json::Value& item : objectsOf(json, "getAlbumSong")) {
             AlbumSongData song = AnswerFields::albumSongOf(item);
@@ -853,6 +858,9 @@ void SearchLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Va
         }
     }
     session->resumeDownloadQueue();
+    if (page) {
+        page->loadData(m_chosenAlbum.albumCode, m_chosenAlbum.albumName, m_chosenAlbum.singerName);
+    }
     session->showMainContent(CONTENT_SEARCH_ALBUM_SHOW);
     session->pushStateStack(CONTENT_SEARCH_ALBUM_SHOW);
 }
@@ -860,8 +868,14 @@ void SearchLayer::onGetAlbumSongDone(API_STATE_TOKEN_DEF outcome, const Json::Va
 void SearchLayer::onGetSingerAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
                                        const std::string&) {
     DataManager* session = DataManager::GetSingleton();
+    SearchSingerAlbum* page = session->getSearchSingerAlbumLayer();
+    m_singerAlbums.setFailureHandler(
+        page ? RequestGate::FailureHandler(static_cast<ScreenLayer*>(page), &ScreenLayer::showMessage)
+             : RequestGate::FailureHandler());
+    // Whatever the answer, the previous singer's albums are not shown as this singer's.
+    session->clearSearchSingerAlbumList();
+    session->setSearchSingerAlbumTotalCount(0);
     if (m_singerAlbums.close(outcome)) {
-        session->clearSearchSingerAlbumList();
         const std::vector<Json::Value> albums = objectsOf(json, "getSingerAlbum");
         session->setSearchSingerAlbumTotalCount(static_cast<unsigned>(albums.size()));
         for (const Json::Value& item : albums) {
@@ -875,28 +889,32 @@ void SearchLayer::onGetSingerAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::
             session->addDataToSearchSingerAlbumList(album);
         }
     }
+    if (page) {
+        page->resetSelection();
+    }
     session->resumeDownloadQueue();
     session->pushStateStack(CONTENT_SEARCH_SINGER_ALBUM);
     session->showMainContent(CONTENT_SEARCH_SINGER_ALBUM);
+}
+
+void SearchLayer::highlightShownContent() {
+    DataManager* session = DataManager::GetSingleton();
+    if (FunctionMenu* menu = session->getFunctionMenu()) {
+        const int now = session->getNowContent();
+        menu->setLastID(now < FunctionMenu::kSettingsEntry ? now : -1);
+    }
 }
 
 void SearchLayer::goBackCallback(engine::Ref*) {
     DataManager* session = DataManager::GetSingleton();
     const int previous = session->popStateStack();
     const int expanded = session->getShowSearchLayer();
-    FunctionMenu* menu = session->getFunctionMenu();
-    const auto highlight = [&] {
-        const int now = session->getNowContent();
-        if (menu) {
-            menu->setLastID(now < FunctionMenu::kSettingsEntry ? now : -1);
-        }
-    };
     if (expanded == kNoneExpanded) {
         session->showMainContent(ContentLayerFromIndex(previous));
-        highlight();
+        highlightShownContent();
     } else if (previous == CONTENT_SEARCH) {
         session->showMainContent(CONTENT_SEARCH);
-        highlight();
+        highlightShownContent();
         session->pushStateStack(CONTENT_SEARCH);
     } else {
         session->pushStateStack(CONTENT_SEARCH);

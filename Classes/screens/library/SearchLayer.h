@@ -96,6 +96,8 @@ public:
     void setEnableLayer(int section);  // expands the section, or collapses the expanded one
     void menuCallback(engine::Ref* sender);
     void goBackCallback(engine::Ref* sender);
+    // The function menu marks the content now shown, or nothing for the screens it has no entry for.
+    static void highlightShownContent();
 
     void onGetSearchSingerResultDone(API_STATE_TOKEN_DEF outcome, const Json::Value& json,
                                      const std::string& tag);

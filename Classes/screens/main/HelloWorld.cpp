@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/scene/Scene.h"
@@ -29,7 +30,9 @@
 #include "screens/common/AnswerFields.h"
 #include "screens/library/AddResultMessageLayer.h"
 #include "screens/library/FavoriteLayer.h"
+#include "screens/library/SearchAlbumShowContent.h"
 #include "screens/library/SearchLayer.h"
+#include "screens/library/SearchSingerAlbum.h"
 #include "screens/main/FunctionMenu.h"
 #include "screens/main/PromoEvents.h"
 #include "screens/player/PlayerUIInfo.h"
@@ -123,7 +126,6 @@ bool HelloWorld::init() {
         return false;
     }
     setTouchEnabled(true);
-    setKeypadEnabled(true);
     if (!buildLayout(kLayoutFile) || !lookUpNodes()) {
         return false;
     }
@@ -215,6 +217,7 @@ void HelloWorld::buildSetButton() {
 void HelloWorld::buildContent() {
     DataManager* session = DataManager::GetSingleton();
     // The children of the multiplexer, in the order of the content indexes.
+    SearchLayer* search = engine::create<SearchLayer>(&SearchLayer::init);
     std::vector<engine::Layer*> layers = {
         engine::create<NewAlbumLayer>(&NewAlbumLayer::init),
         engine::create<BillBoardLayer>(&BillBoardLayer::init),
@@ -222,10 +225,9 @@ void HelloWorld::buildContent() {
         engine::create<RecommendLayer>(&RecommendLayer::init),
         engine::create<VideoLayer>(&VideoLayer::init),
         engine::create<FavoriteLayer>(&FavoriteLayer::init),
-        engine::create<SearchLayer>(&SearchLayer::init),
-        // The album page and the singer's albums take these places.
-        engine::Layer::create(),
-        engine::Layer::create(),
+        search,
+        engine::create<SearchAlbumShowContent>(&SearchAlbumShowContent::init),
+        search ? engine::create<SearchSingerAlbum>(&SearchSingerAlbum::initWithSearch, search) : nullptr,
     };
     for (size_t index = 0; index < layers.size(); ++index) {
         if (!layers[index]) {
@@ -233,6 +235,9 @@ void HelloWorld::buildContent() {
             return;
         }
     }
+
+    session->setSearchResultLayer(static_cast<SearchAlbumShowContent*>(layers[CONTENT_SEARCH_ALBUM_SHOW]));
+    session->setSearchSingerAlbumLayer(static_cast<SearchSingerAlbum*>(layers[CONTENT_SEARCH_SINGER_ALBUM]));
 
     m_functionMenu = engine::create<FunctionMenu>(&FunctionMenu::init);
     if (!m_functionMenu) {
@@ -304,6 +309,9 @@ SearchLayer* HelloWorld::searchLayer() const {
 }
 
 void HelloWorld::onEnter() {
+    // The back key reaches this scene before its contents, which register as they enter: the
+    // rules below read the loading mask and the boxes before a content changes them.
+    engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
     ScreenLayer::onEnter();
     DataManager* session = DataManager::GetSingleton();
     takePlayer();
@@ -331,6 +339,7 @@ void HelloWorld::onExit() {
     stopAllActions();
     engine::TextureCache::getInstance()->removeUnusedTextures();
     engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    engine::Director::getInstance()->getKeypadDispatcher()->removeDelegate(this);
     ScreenLayer::onExit();
 }
 
@@ -550,6 +559,9 @@ void HelloWorld::startSearch(const std::string& keyword) {
     session->clearSearchAlbumList();
     session->clearSearchSongList();
     session->setSearchKeyword(keyword);
+    if (SearchSingerAlbum* singerAlbums = session->getSearchSingerAlbumLayer()) {
+        singerAlbums->resetSelection();
+    }
     session->setIsSearching(true);
     if (search) {
         search->setKeyword(keyword);
@@ -686,6 +698,9 @@ void HelloWorld::onGetAlbumImageDone(API_STATE_TOKEN_DEF outcome, const Json::Va
     }
     DataManager* session = DataManager::GetSingleton();
     session->resumeDownloadQueue();
+    if (SearchAlbumShowContent* page = session->getSearchResultLayer()) {
+        page->loadData(m_albumImage, m_albumName, m_albumSingerName);
+    }
     session->pushStateStack(CONTENT_SEARCH_ALBUM_SHOW);
     session->showMainContent(CONTENT_SEARCH_ALBUM_SHOW);
 }

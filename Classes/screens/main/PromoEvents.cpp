@@ -71,7 +71,7 @@ bool isShown(const std::string& eventCode) {
 void fillSessionLists(const Json::Value& answer, DataManager& session) {
     session.clearPromoEventList();
     session.clearRecommendedList();
-    for (const Json::Value& item : AnswerFields::arrayOf(answer, "getPromoEvent")) {
+    for (const Json::Value& item : AnswerFields::objectsOf(answer, "getPromoEvent")) {
         PromoEventData event = eventOf(item);
         if (!isShown(event.eventCode)) {
             continue;

@@ -18,7 +18,13 @@
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FHttpClient.h"
 #include "framework/TaskDataCache.h"
+#include "framework/widgets/CustomPopUpBox.h"
+#include "screens/common/AnswerFields.h"
+#include "screens/library/AddToSongListScene.h"
+#include "screens/library/SearchAlbumShowContent.h"
 #include "screens/library/SearchLayer.h"
+#include "screens/library/SearchSingerAlbum.h"
+#include "screens/tiles/AlbumButton.h"
 #include "screens/tiles/DownloadPic.h"
 #include "support/ScreenFixture.h"
 
@@ -94,8 +100,19 @@ protected:
         session().setMinPlayerLoadingMask(engine::WeakRef<engine::Node>(m_mask.get()));
         m_screen = engine::RefPtr<SearchLayer>(engine::create<SearchLayer>(&SearchLayer::init));
         ASSERT_TRUE(m_screen) << ::testing::PrintToString(m_log);
-        m_content = addMainContent(m_screen.get(), CONTENT_SEARCH, CONTENT_LAYER_COUNT);
+        m_albumPage = engine::RefPtr<SearchAlbumShowContent>(
+            engine::create<SearchAlbumShowContent>(&SearchAlbumShowContent::init));
+        m_singerPage = engine::RefPtr<SearchSingerAlbum>(
+            engine::create<SearchSingerAlbum>(&SearchSingerAlbum::initWithSearch, m_screen.get()));
+        ASSERT_TRUE(m_albumPage && m_singerPage) << ::testing::PrintToString(m_log);
+        // Contents 0 to 6, then the two drill-down pages, as the main scene builds them.
+        m_content = addMainContent(m_screen.get(), CONTENT_SEARCH, CONTENT_SEARCH_ALBUM_SHOW);
+        m_content->addLayer(m_albumPage.get());
+        m_content->addLayer(m_singerPage.get());
+        session().setSearchResultLayer(m_albumPage.get());
+        session().setSearchSingerAlbumLayer(m_singerPage.get());
         scene()->addChild(m_mask.get(), 100);
+        m_signInBox = addSignInBox(scene());
         session().pushStateStack(CONTENT_NEW_ALBUM);
         runFrames(1);
     }
@@ -104,6 +121,9 @@ protected:
         session().clearDownloadQueue();
         m_searches.clear();
         m_content = nullptr;
+        m_signInBox = nullptr;
+        m_albumPage = nullptr;
+        m_singerPage = nullptr;
         m_screen = nullptr;
         ScreenFixture::TearDown();
         DownloadPic::m_iNowDownloadPicCount = 0;
@@ -146,6 +166,81 @@ protected:
     void dragToEnd() {
         drag(engine::Point(300, 260), engine::Point(300, 860), 12);
         runFrames(30);
+    }
+
+    // The tile of a shown singer or album, or null.
+    AlbumButton* tileOf(Kind kind, unsigned index) {
+        std::vector<engine::Node*> pending{m_screen->section(kind)->table()->getContainer()};
+        while (!pending.empty()) {
+            engine::Node* node = pending.back();
+            pending.pop_back();
+            auto* tile = dynamic_cast<AlbumButton*>(node);
+            if (tile && tile->getTileItem()->getTag() == static_cast<int>(index)) {
+                return tile;
+            }
+            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        }
+        return nullptr;
+    }
+    // Touches a result tile and waits for its page to open.
+    void openFromResults(Kind kind, unsigned index) {
+        AlbumButton* tile = tileOf(kind, index);
+        ASSERT_NE(tile, nullptr) << typeOf(kind) << " " << index;
+        tapNode(tile->getTileItem());
+        ASSERT_TRUE(m_screen->isOpeningDrillDown());
+        ASSERT_TRUE(stepUntil([&] { return !m_screen->isOpeningDrillDown(); }));
+        runFrames(2);
+        if (kind == Kind::kSingers) {
+            ASSERT_TRUE(stepUntil([&] { return !m_singerPage->isLoadingSongs(); }));
+            runFrames(2);
+        }
+    }
+    // The scene pushed over the main scene when it is the add-to-playlist scene, else null.
+    AddToSongListScene* addToPlaylistScene() {
+        engine::Scene* running = director()->getRunningScene();
+        if (running == scene() || running->getChildren().empty()) {
+            return nullptr;
+        }
+        return dynamic_cast<AddToSongListScene*>(running->getChildren().front());
+    }
+
+    // The service's songs of an album and albums of a singer, asked straight through the API.
+    std::vector<AlbumSongData> serviceAlbumSongs(const std::string& albumId, const std::string& albumCode) {
+        const Json::Value answer = call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
+                nullptr, handler, albumId, albumCode, session().getChannelServiceId(),
+                session().getChannelUserId(), session().getDeviceId());
+        });
+        std::vector<AlbumSongData> songs;
+        for (const Json::Value& item : answer["getAlbumSong"]) {
+            songs.push_back(AnswerFields::albumSongOf(item));
+        }
+        return songs;
+    }
+    std::vector<std::string> serviceSingerAlbumCodes(const std::string& singerCode) {
+        const Json::Value answer = call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetSearchSingerAlbum(
+                nullptr, handler, session().getChannelServiceId(), singerCode, 20);
+        });
+        std::vector<std::string> codes;
+        for (const Json::Value& item : answer["getSingerAlbum"]) {
+            codes.push_back(item["AlbumCode"].asString());
+        }
+        return codes;
+    }
+    static std::vector<std::string> productCodesOf(const std::vector<AlbumSongData>& songs) {
+        std::vector<std::string> codes;
+        for (const AlbumSongData& song : songs) {
+            codes.push_back(song.productCode);
+        }
+        return codes;
+    }
+    std::vector<std::string> nowPlayingHead(size_t count) {
+        std::vector<std::string> codes;
+        for (size_t i = 0; i < count && i < session().getSizeofNowPlayingList(); ++i) {
+            codes.push_back(session().getNowPlayingListByIndex(i).productCode);
+        }
+        return codes;
     }
 
     size_t loaded(Kind kind) {
@@ -232,7 +327,10 @@ protected:
     }
 
     engine::RefPtr<SearchLayer> m_screen;
+    engine::RefPtr<SearchAlbumShowContent> m_albumPage;
+    engine::RefPtr<SearchSingerAlbum> m_singerPage;
     engine::RefPtr<engine::LayerMultiplex> m_content;
     engine::RefPtr<engine::LayerColor> m_mask;
+    engine::RefPtr<CustomPopUpBox> m_signInBox;
     std::vector<engine::RefPtr<MultiSearch>> m_searches;
 };

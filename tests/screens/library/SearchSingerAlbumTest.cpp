@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SearchScreenFixture.h"
+#include "engine/ui/Menu.h"
+#include "framework/FUtils.h"
+#include "support/NodeSearch.h"
+#include "texts/Texts.h"
+
+namespace {
+
+std::string text(const char* big5) {
+    return FUtils::String::AnsiToUtf8(big5);
+}
+
+// One singer's albums, opened from the singer tiles of the search results.
+class SearchSingerAlbumTest : public SearchScreenFixture {
+protected:
+    // Searches until the first results hold a singer of at least `albums` albums and opens them;
+    // false when none is found.
+    bool openSingerWithAlbums(size_t albums, const std::string& skipCode = std::string()) {
+        for (const std::string& keyword : candidateKeywords()) {
+            if (serviceTotal(keyword, Kind::kSingers) < 1) {
+                continue;
+            }
+            search(keyword);
+            for (unsigned i = 0; i < session().getSizeofSearchSingerList(); ++i) {
+                const SingerData singer = session().getSearchSingerListByIndex(i);
+                if (singer.singerCode != skipCode &&
+                    serviceSingerAlbumCodes(singer.singerCode).size() >= albums) {
+                    m_singer = singer;
+                    openFromResults(Kind::kSingers, i);
+                    return true;
+                }
+            }
+        }
+        ADD_FAILURE() << "no singer of " << albums << " albums among the results";
+        return false;
+    }
+    void touchAlbum(unsigned index) {
+        engine::TableViewCell* cell = m_singerPage->albumTable()->cellAtIndex(index);
+        ASSERT_NE(cell, nullptr) << index;
+        tapNode(cell);
+    }
+    void awaitSongs() {
+        ASSERT_TRUE(stepUntil([&] { return !m_singerPage->isLoadingSongs(); }));
+        runFrames(3);
+    }
+    std::vector<AlbumSongData> serviceSongsOfAlbum(size_t index) {
+        const AlbumData album = session().getSearchSingerAlbumListByIndex(index);
+        return serviceAlbumSongs(album.albumId, album.albumCode);
+    }
+    // The add (0) or play (1) button of song row `row`.
+    engine::MenuItem* rowButton(unsigned row, size_t which) {
+        for (engine::Node* child : m_singerPage->songView()->getContainer()->getChildren()) {
+            auto* menu = dynamic_cast<engine::Menu*>(child);
+            if (menu && menu->getChildren().size() == 2 &&
+                menu->getChildren()[0]->getTag() == static_cast<int>(row)) {
+                return dynamic_cast<engine::MenuItem*>(menu->getChildren()[which]);
+            }
+        }
+        return nullptr;
+    }
+    bool highlighted(unsigned index) {
+        engine::TableViewCell* cell = m_singerPage->albumTable()->cellAtIndex(index);
+        return cell && cell->getChildByTag(SearchSingerAlbum::kHighlightTag) != nullptr;
+    }
+    float markerY() { return m_singerPage->bar()->getMarker()->getPositionY(); }
+
+    SingerData m_singer;
+};
+
+TEST_F(SearchSingerAlbumTest, TouchingAnotherAlbumShowsItsSongsAndTheBarFollowsTheSelection) {
+    ASSERT_TRUE(openSingerWithAlbums(2));
+    EXPECT_TRUE(highlighted(0));
+    EXPECT_FALSE(highlighted(1));
+    EXPECT_EQ(m_singerPage->title()->getString(), session().getSearchSingerAlbumListByIndex(0).singerName);
+    EXPECT_FLOAT_EQ(markerY(), m_singerPage->barYForSelection());
+
+    touchAlbum(1);
+    EXPECT_TRUE(m_singerPage->isLoadingSongs());
+    EXPECT_TRUE(m_mask->isVisible());
+    awaitSongs();
+    EXPECT_EQ(m_singerPage->selectedIndex(), 1);
+    EXPECT_TRUE(highlighted(1));
+    EXPECT_FALSE(highlighted(0));
+    EXPECT_EQ(productCodesOf(m_singerPage->songs()), productCodesOf(serviceSongsOfAlbum(1)));
+    EXPECT_FALSE(m_mask->isVisible());
+    runFrames(10);
+    EXPECT_FLOAT_EQ(markerY(), m_singerPage->barYForSelection());
+    // The list scrolled: the bar stays beside the selected cell.
+    m_singerPage->albumTable()->setContentOffset(m_singerPage->albumTable()->getContentOffset() +
+                                                 engine::Point(0, 40));
+    runFrames(2);
+    EXPECT_FLOAT_EQ(markerY(), m_singerPage->barYForSelection());
+
+    // The selected album again: no new request.
+    touchAlbum(1);
+    EXPECT_FALSE(m_singerPage->isLoadingSongs());
+    EXPECT_EQ(m_singerPage->selectedIndex(), 1);
+}
+
+TEST_F(SearchSingerAlbumTest, PlayingARowOrAllPutsTheAlbumAtTheHeadInItsOrder) {
+    ASSERT_TRUE(openSingerWithAlbums(1));
+    const std::vector<AlbumSongData> songs = m_singerPage->songs();
+    ASSERT_GE(songs.size(), 3u);
+    engine::MenuItem* play = rowButton(2, 1);
+    ASSERT_NE(play, nullptr);
+    tapNode(play);
+    EXPECT_EQ(nowPlayingHead(songs.size()), productCodesOf(songs));
+    EXPECT_EQ(session().getNowPlayingSongID(), 2);
+    auto calls = host().callsTo("setMediaPlayerDataSource");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(calls.back().args.at(0).asString().find(songs[2].href), std::string::npos);
+
+    tapNode(m_singerPage->playAllButton());
+    EXPECT_EQ(session().getNowPlayingSongID(), 0);
+    EXPECT_EQ(session().getSizeofNowPlayingList(), songs.size());
+    calls = host().callsTo("setMediaPlayerDataSource");
+    EXPECT_NE(calls.back().args.at(0).asString().find(songs[0].href), std::string::npos);
+}
+
+TEST_F(SearchSingerAlbumTest, CollectingHandsAllSongsOrOneToTheAddSceneAndAGuestIsAskedToSignIn) {
+    ASSERT_TRUE(openSingerWithAlbums(1));
+    for (engine::MenuItem* button : {m_singerPage->addAllButton(), rowButton(0, 0)}) {
+        ASSERT_NE(button, nullptr);
+        m_signInBox->setVisible(false);
+        tapNode(button);
+        runFrames(2);
+        EXPECT_TRUE(m_signInBox->isVisible());
+        EXPECT_EQ(addToPlaylistScene(), nullptr);
+    }
+    m_signInBox->setVisible(false);
+
+    signInAsDemoUser();
+    const std::vector<AlbumSongData> songs = m_singerPage->songs();
+    tapNode(m_singerPage->addAllButton());
+    runFrames(2);
+    ASSERT_NE(addToPlaylistScene(), nullptr);
+    std::string products = songs[0].productCode;
+    for (size_t i = 1; i < songs.size(); ++i) {
+        products += "&products=" + songs[i].productCode;
+    }
+    EXPECT_EQ(session().getAddProductCode(), products);
+    EXPECT_EQ(session().getInitPlayListName(), songs[0].albumName);
+    EXPECT_EQ(session().getAddTitle(), text(Texts::kAddRecommendSongsTitle));
+    director()->popScene();
+    runFrames(2);
+    awaitSongs();  // the page shows the selected album's songs again on its return
+
+    tapNode(rowButton(1, 0));
+    runFrames(2);
+    ASSERT_NE(addToPlaylistScene(), nullptr);
+    EXPECT_EQ(session().getAddProductCode(), songs[1].productCode);
+    EXPECT_EQ(session().getAddMessage(), songs[1].songName);
+    EXPECT_EQ(session().getAddTitle(), text(Texts::kAddSongTitle));
+}
+
+TEST_F(SearchSingerAlbumTest, AnotherSingerOpensAtTheirFirstAlbum) {
+    ASSERT_TRUE(openSingerWithAlbums(2));
+    touchAlbum(1);
+    awaitSongs();
+    ASSERT_EQ(m_singerPage->selectedIndex(), 1);
+    const std::string first = m_singer.singerCode;
+    tapNode(m_singerPage->backButton());
+    ASSERT_TRUE(openSingerWithAlbums(2, first));
+    EXPECT_EQ(m_singerPage->selectedIndex(), 0);
+    EXPECT_TRUE(highlighted(0));
+    EXPECT_EQ(productCodesOf(m_singerPage->songs()), productCodesOf(serviceSongsOfAlbum(0)));
+}
+
+TEST_F(SearchSingerAlbumTest, AFailedAlbumListShowsTheConnectionMessageInsteadOfThePreviousSingersAlbums) {
+    ASSERT_TRUE(openSingerWithAlbums(1));
+    ASSERT_GT(session().getSizeofSearchSingerAlbumList(), 0u);
+    tapNode(m_singerPage->backButton());
+    TaskDataCache::ClearCache();
+    setServiceFault("status", "getSingerAlbum:503");
+    openFromResults(Kind::kSingers, 0);
+    EXPECT_EQ(m_content->getEnabledLayer(), static_cast<unsigned>(CONTENT_SEARCH_SINGER_ALBUM));
+    EXPECT_EQ(session().getSizeofSearchSingerAlbumList(), 0u);
+    EXPECT_EQ(m_singerPage->albumTable()->cellAtIndex(0), nullptr);
+    EXPECT_TRUE(m_singerPage->songs().empty());
+    EXPECT_EQ(m_singerPage->title()->getString(), "");
+    ASSERT_NE(m_singerPage->messageBox(), nullptr);
+    EXPECT_TRUE(
+        screentest::hasLabelWithText(m_singerPage->messageBox(), text(Texts::kConnectionFailedPopup)));
+    EXPECT_FALSE(m_mask->isVisible());
+
+    // The page stays usable: the box closes, back returns to the results, the singer opens.
+    tapNode(screentest::findMenuItem(m_singerPage->messageBox()));
+    EXPECT_EQ(m_singerPage->messageBox(), nullptr);
+    tapNode(m_singerPage->playAllButton());
+    EXPECT_TRUE(host().callsTo("setMediaPlayerDataSource").empty());
+    tapNode(m_singerPage->backButton());
+    setServiceFault("reset", "1");
+    openFromResults(Kind::kSingers, 0);
+    EXPECT_GT(session().getSizeofSearchSingerAlbumList(), 0u);
+    EXPECT_FALSE(m_singerPage->songs().empty());
+}
+
+TEST_F(SearchSingerAlbumTest, AFailedSongRequestShowsTheConnectionMessageAndTheNextAlbumStillLoads) {
+    struct Case {
+        const char* fault;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"status", "getAlbumSong:503"}, {"malformed", "getAlbumSong"}, {"drop", "getAlbumSong"}};
+    FHttpClient::getInstance()->setTimeoutForRead(1);
+    ASSERT_TRUE(openSingerWithAlbums(2));
+    unsigned next = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " " + c.value);
+        TaskDataCache::ClearCache();
+        setServiceFault(c.fault, c.value);
+        touchAlbum(next);
+        awaitSongs();
+        EXPECT_TRUE(m_singerPage->songs().empty());
+        ASSERT_NE(m_singerPage->messageBox(), nullptr);
+        EXPECT_TRUE(
+            screentest::hasLabelWithText(m_singerPage->messageBox(), text(Texts::kConnectionFailedPopup)));
+        EXPECT_FALSE(m_mask->isVisible());
+        tapNode(screentest::findMenuItem(m_singerPage->messageBox()));
+        setServiceFault("reset", "1");
+        next = 1 - next;
+        touchAlbum(next);
+        awaitSongs();
+        EXPECT_EQ(productCodesOf(m_singerPage->songs()), productCodesOf(serviceSongsOfAlbum(next)));
+        next = 1 - next;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HelloWorldFixture.h"
+#include "engine/scene/Scene.h"
+#include "screens/account/Setting.h"
+#include "screens/browse/ActivityLayer.h"
+#include "screens/browse/BillBoardLayer.h"
+#include "screens/browse/RecommendLayer.h"
+#include "screens/main/StartActions.h"
+#include "screens/player/PlayerUIInfo.h"
+
+namespace {
+
+using HelloWorldNavigationTest = HelloWorldFixture;
+
+// The scene pushed over the main scene, when it is the settings screen.
+Setting* runningSetting() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running) {
+        return nullptr;
+    }
+    for (engine::Node* child : running->getChildren()) {
+        if (auto* setting = dynamic_cast<Setting*>(child)) {
+            return setting;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(HelloWorldNavigationTest, BuildsTheNineContentsInOrderAndRegistersItsNodes) {
+    enterMainScene();
+    const char* const expected[] = {
+        "NewAlbumLayer", "BillBoardLayer", "ActivityLayer",          "RecommendLayer",   "VideoLayer",
+        "FavoriteLayer", "SearchLayer",    "SearchAlbumShowContent", "SearchSingerAlbum"};
+    engine::LayerMultiplex* content = m_main->mainContent();
+    ASSERT_EQ(content->getLayerCount(), 9u);
+    for (unsigned index = 0; index < 9; ++index) {
+        EXPECT_STREQ(content->getLayer(index)->typeName(), expected[index]) << index;
+    }
+    EXPECT_EQ(session().getMainContent(), content);
+    EXPECT_EQ(session().getFunctionMenu(), m_main->functionMenu());
+    EXPECT_EQ(session().getSampleBox(), m_main->signInBox());
+    EXPECT_EQ(session().getMinControlButton(), m_main->controlButton());
+    EXPECT_EQ(session().getMinPlayerLoadingMask(), m_main->loadingMask());
+    EXPECT_EQ(session().getAddMessageLayer(), m_main->addResultLayer());
+    EXPECT_EQ(session().getPlayerUIInfo(), m_main->player());
+    EXPECT_EQ(m_main->player()->getParent(), m_main.get());
+    EXPECT_EQ(stack(), std::vector<int>({0}));
+    EXPECT_EQ(session().getNowContent(), CONTENT_NEW_ALBUM);
+    EXPECT_EQ(shownContent(), 0u);
+    EXPECT_FALSE(m_main->exitBox()->isVisible());
+    EXPECT_FALSE(m_main->rightArrow()->isVisible());
+}
+
+TEST_F(HelloWorldNavigationTest, TheSceneHoldsOneMainSceneAndABuiltSceneKeepsThePlayerOfTheRun) {
+    enterMainScene();
+    PlayerUIInfo* player = m_main->player();
+    engine::RefPtr<engine::Scene> again(HelloWorld::scene());
+    ASSERT_EQ(again->getChildren().size(), 1u);
+    auto* rebuilt = dynamic_cast<HelloWorld*>(again->getChildren().front());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->player(), player);
+}
+
+TEST_F(HelloWorldNavigationTest, BackOnTheFirstScreenAsksToLeaveAndTheBackKeyClosesTheBoxFirst) {
+    enterMainScene();
+    pressBack();
+    ASSERT_TRUE(m_main->exitBox()->isVisible());
+    EXPECT_TRUE(screentest::hasLabelWithText(m_main->exitBox(), text(Texts::kConfirmExit)));
+    EXPECT_TRUE(screentest::hasLabelWithText(m_main->exitBox(), text(Texts::kConfirm)));
+    EXPECT_TRUE(screentest::hasLabelWithText(m_main->exitBox(), text(Texts::kCancel)));
+    pressBack();
+    EXPECT_FALSE(m_main->exitBox()->isVisible());
+    EXPECT_FALSE(director()->isEnded());
+
+    pressBack();
+    ASSERT_TRUE(m_main->exitBox()->isVisible());
+    // Cancel is the right button of the box.
+    const engine::Size box = m_main->exitBox()->getBackground()->getContentSize();
+    const engine::Point boxOrigin =
+        m_main->exitBox()->getBackground()->convertToWorldSpace(engine::Point(0, 0));
+    tap(boxOrigin + engine::Point(21 * box.width / 28, 3 * box.height / 14));
+    runFrames(1);
+    EXPECT_FALSE(m_main->exitBox()->isVisible());
+    EXPECT_FALSE(director()->isEnded());
+    EXPECT_TRUE(host().callsTo("exitApplication").empty());
+}
+
+TEST_F(HelloWorldNavigationTest, ConfirmingTheExitBoxLeavesAndSignsOutWithoutAutomaticSignIn) {
+    session().setIsLogin(true);
+    session().setAutoLogin(false);
+    enterMainScene();
+    pressBack();
+    ASSERT_TRUE(m_main->exitBox()->isVisible());
+    const engine::Size box = m_main->exitBox()->getBackground()->getContentSize();
+    const engine::Point boxOrigin =
+        m_main->exitBox()->getBackground()->convertToWorldSpace(engine::Point(0, 0));
+    tap(boxOrigin + engine::Point(2 * box.width / 7, 3 * box.height / 14));
+    EXPECT_EQ(host().callsTo("exitApplication").size(), 1u);
+    EXPECT_FALSE(session().m_bIsLogin);
+    runFrames(1);
+    EXPECT_TRUE(director()->isEnded());
+}
+
+TEST_F(HelloWorldNavigationTest, BackFromTheThirdScreenShowsTheSecondAndTheMenuHighlightsIt) {
+    enterMainScene();
+    showContent(1);
+    showContent(3);
+    ASSERT_EQ(stack(), std::vector<int>({0, 1, 3}));
+    pressBack();
+    EXPECT_EQ(stack(), std::vector<int>({0, 1}));
+    EXPECT_EQ(shownContent(), 1u);
+    EXPECT_EQ(session().getNowContent(), CONTENT_BILLBOARD);
+    EXPECT_EQ(m_main->functionMenu()->getSelectedIndex(), 1);
+    pressBack();
+    EXPECT_EQ(stack(), std::vector<int>({0}));
+    EXPECT_EQ(shownContent(), 0u);
+    EXPECT_FALSE(m_main->exitBox()->isVisible());
+    pressBack();
+    EXPECT_TRUE(m_main->exitBox()->isVisible());
+}
+
+TEST_F(HelloWorldNavigationTest, PushingTheShownContentAgainLeavesOneBackStep) {
+    enterMainScene();
+    showContent(2);
+    // A banner opens the events screen that is already shown.
+    showContent(2);
+    EXPECT_EQ(stack(), std::vector<int>({0, 2}));
+    pressBack();
+    EXPECT_EQ(shownContent(), 0u);
+    pressBack();
+    EXPECT_TRUE(m_main->exitBox()->isVisible());
+}
+
+TEST_F(HelloWorldNavigationTest, TheBackKeyDoesNotNavigateWhileAScreenLocksNavigation) {
+    enterMainScene();
+    showContent(1);
+    session().setLock(true);
+    pressBack();
+    EXPECT_EQ(stack(), std::vector<int>({0, 1}));
+    EXPECT_EQ(shownContent(), 1u);
+    session().setLock(false);
+}
+
+TEST_F(HelloWorldNavigationTest, TheBackKeyHidesTheLoadingMaskBeforeNavigating) {
+    enterMainScene();
+    showContent(1);
+    session().showMinPlayerLoadingMask(true);
+    pressBack();
+    EXPECT_FALSE(m_main->loadingMask()->isVisible());
+    EXPECT_EQ(stack(), std::vector<int>({0, 1}));
+    pressBack();
+    EXPECT_EQ(stack(), std::vector<int>({0}));
+}
+
+TEST_F(HelloWorldNavigationTest, TheControlButtonOpensAndClosesTheMenuAndTurns) {
+    enterMainScene();
+    engine::MenuItem* button = m_main->controlButton();
+    tapNode(button);
+    runFrames(40);
+    EXPECT_TRUE(m_main->functionMenu()->isOpen());
+    EXPECT_TRUE(m_main->rightArrow()->isVisible());
+    EXPECT_FLOAT_EQ(button->getRotation(), 45);
+    tapNode(button);
+    runFrames(40);
+    EXPECT_FALSE(m_main->functionMenu()->isOpen());
+    EXPECT_FALSE(m_main->rightArrow()->isVisible());
+    EXPECT_FLOAT_EQ(button->getRotation(), 0);
+}
+
+TEST_F(HelloWorldNavigationTest, AGuestAskingForFavoritesGetsTheSignInBoxWhichOpensTheSignInPage) {
+    enterMainScene();
+    ASSERT_TRUE(session().getAnonymous());
+    m_main->functionMenu()->tableCellTouched(FunctionMenu::kFavoriteEntry);
+    runFrames(1);
+    ASSERT_TRUE(m_main->signInBox()->isVisible());
+    EXPECT_TRUE(screentest::hasLabelWithText(m_main->signInBox(), text(Texts::kSignInRequired)));
+    // The back key closes it before it navigates or asks to leave.
+    pressBack();
+    EXPECT_FALSE(m_main->signInBox()->isVisible());
+    EXPECT_FALSE(m_main->exitBox()->isVisible());
+
+    m_main->functionMenu()->tableCellTouched(FunctionMenu::kFavoriteEntry);
+    runFrames(1);
+    ASSERT_TRUE(m_main->signInBox()->isVisible());
+    engine::MenuItem* ok = screentest::findMenuItem(m_main->signInBox());
+    ASSERT_NE(ok, nullptr);
+    tapNode(ok);
+    runFrames(2);
+    EXPECT_FALSE(m_main->signInBox()->isVisible());
+    Setting* setting = runningSetting();
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting->currentPage(), Setting::kPageLogin);
+
+    director()->popScene();
+    runFrames(2);
+    ASSERT_TRUE(mainSceneRuns());
+    EXPECT_TRUE(ok->isEnabled());
+}
+
+TEST_F(HelloWorldNavigationTest, TheSetButtonOpensTheSettingsAndIsEnabledAgainOnReturn) {
+    enterMainScene();
+    tapNode(m_main->setButton());
+    runFrames(2);
+    Setting* setting = runningSetting();
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting->currentPage(), Setting::kPageMain);
+    EXPECT_FALSE(m_main->setButton()->isEnabled());
+    EXPECT_FALSE(m_main->searchBar()->isEnabled());
+    director()->popScene();
+    runFrames(2);
+    ASSERT_TRUE(mainSceneRuns());
+    EXPECT_TRUE(m_main->setButton()->isEnabled());
+    EXPECT_TRUE(m_main->searchBar()->isEnabled());
+}
+
+TEST_F(HelloWorldNavigationTest, TheSettingsEntryOfTheMenuOpensTheSettings) {
+    enterMainScene();
+    tapNode(m_main->controlButton());
+    runFrames(40);
+    // The last entries come into the strip with a finger.
+    drag(engine::Point(520, 87), engine::Point(220, 87), 10);
+    runFrames(60);
+    engine::TableView* table = m_main->functionMenu()->getTableView();
+    tap(table->getContainer()->convertToWorldSpace(
+        engine::Point(90 * FunctionMenu::kSettingsEntry + 45, 57)));
+    runFrames(2);
+    EXPECT_NE(runningSetting(), nullptr);
+}
+
+// Start actions: what a push message stores, and the screen the main scene opens for it.
+struct StartCase {
+    const char* name;
+    int content;
+};
+
+class HelloWorldStartActionTest : public HelloWorldFixture,
+                                  public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(HelloWorldStartActionTest, EachPrefixOpensItsScreenOnce) {
+    const Json::Value events = loadEventLists();
+    ASSERT_GE(session().getSizeofPromoEventList(), 2u);
+    ASSERT_GE(session().getSizeofRecommendedList(), 2u);
+    const std::string eventCode = session().getPromoEventListByIndex(1).eventCode;
+    const std::string recommendationCode = session().getRecommendedListByIndex(1).eventCode;
+    const std::string albumCode =
+        call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
+                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "10");
+        })["getHotAlbum"][0u]["AlbumCode"]
+            .asString();
+    ASSERT_FALSE(albumCode.empty());
+
+    const std::string prefix = GetParam().name;
+    const std::string argument = prefix == StartActions::kEventPrefix            ? eventCode
+                                 : prefix == StartActions::kRecommendationPrefix ? recommendationCode
+                                 : prefix == StartActions::kChartPrefix          ? "billboard"
+                                                                                 : albumCode;
+    ASSERT_TRUE(StartActions::storePushAction(prefix + argument, session()));
+    enterMainScene();
+    settle();
+
+    const int content = GetParam().content;
+    EXPECT_EQ(static_cast<int>(shownContent()), content);
+    EXPECT_EQ(session().getNowContent(), content);
+    EXPECT_EQ(session().getMainFunctionIndex(), -1);
+    engine::Layer* shown = m_main->mainContent()->getLayer(static_cast<unsigned>(content));
+    if (content == CONTENT_ACTIVITY) {
+        EXPECT_EQ(stack(), std::vector<int>({0, 2}));
+        EXPECT_EQ(session().getBannerID(), 1);
+        EXPECT_EQ(dynamic_cast<ActivityLayer*>(shown)->shownEvent().eventCode, eventCode);
+    } else if (content == CONTENT_RECOMMEND) {
+        EXPECT_EQ(stack(), std::vector<int>({0, 3}));
+        EXPECT_EQ(dynamic_cast<RecommendLayer*>(shown)->getSelectedIndex(), 1);
+    } else if (content == CONTENT_BILLBOARD) {
+        EXPECT_EQ(stack(), std::vector<int>({0, 1}));
+        EXPECT_EQ(dynamic_cast<BillBoardLayer*>(shown)->shownChart(),
+                  BillBoardLayer::getIndexFromBillboardCode("billboard"));
+    } else {
+        // The album page opens over the new albums; back returns to them.
+        EXPECT_EQ(stack(), std::vector<int>({0, 7}));
+        EXPECT_EQ(m_main->albumCode(), albumCode);
+        EXPECT_FALSE(m_main->albumName().empty());
+        EXPECT_GT(session().getSizeofSearchAlbumShowSong(), 0u);
+        EXPECT_TRUE(session().getGoToAlbumCode().empty());
+        pressBack();
+        EXPECT_EQ(shownContent(), 0u);
+        EXPECT_EQ(stack(), std::vector<int>({0}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, HelloWorldStartActionTest,
+    ::testing::Values(StartCase{"theme, ", CONTENT_ACTIVITY}, StartCase{"vod, ", CONTENT_SEARCH_ALBUM_SHOW},
+                      StartCase{"p1, ", CONTENT_BILLBOARD}, StartCase{"p2, ", CONTENT_RECOMMEND}),
+    [](const ::testing::TestParamInfo<StartCase>& info) {
+        return std::string(info.param.name).substr(0, std::string(info.param.name).find(','));
+    });
+
+TEST_F(HelloWorldNavigationTest, AnActionWithoutArgumentPassesToTheNextPrefixAndAnUnknownOneStoresNothing) {
+    // "vod, " comes before "p2, " but has nothing after it here.
+    EXPECT_TRUE(StartActions::storePushAction("p2, vod, ", session()));
+    EXPECT_EQ(session().getMainFunctionIndex(), CONTENT_RECOMMEND);
+    EXPECT_TRUE(session().getGoToAlbumCode().empty());
+    // The argument is everything after the prefix that matched.
+    EXPECT_TRUE(StartActions::storePushAction("theme, p1, radio", session()));
+    EXPECT_EQ(session().getMainFunctionIndex(), CONTENT_ACTIVITY);
+    EXPECT_EQ(session().getBillBoardCode(), "newsong");
+    EXPECT_TRUE(StartActions::storePushAction("push: p1, radio", session()));
+    EXPECT_EQ(session().getMainFunctionIndex(), CONTENT_BILLBOARD);
+    EXPECT_EQ(session().getBillBoardCode(), "radio");
+    session().setMainFunctionIndex(-1);
+    EXPECT_FALSE(StartActions::storePushAction("theme, ", session()));
+    EXPECT_FALSE(StartActions::storePushAction("open the app", session()));
+    EXPECT_EQ(session().getMainFunctionIndex(), -1);
+}
+
+TEST_F(HelloWorldNavigationTest, ReturningFromTheSettingsDoesNotRepeatAStartAction) {
+    ASSERT_TRUE(StartActions::storePushAction("p1, radio", session()));
+    enterMainScene();
+    settle();
+    ASSERT_EQ(stack(), std::vector<int>({0, 1}));
+    showContent(4);
+    settle();
+    tapNode(m_main->setButton());
+    runFrames(2);
+    ASSERT_NE(runningSetting(), nullptr);
+    director()->popScene();
+    runFrames(2);
+    ASSERT_TRUE(mainSceneRuns());
+    EXPECT_EQ(stack(), std::vector<int>({0, 1, 4}));
+    EXPECT_EQ(shownContent(), 4u);
+}
+
+TEST_F(HelloWorldNavigationTest, EnteringAgainWithTheSelectedEntryAsStartActionDoesNotNavigate) {
+    enterMainScene();
+    showContent(1);
+    settle();
+    tapNode(m_main->setButton());
+    runFrames(2);
+    ASSERT_NE(runningSetting(), nullptr);
+    session().setMainFunctionIndex(CONTENT_BILLBOARD);
+    director()->popScene();
+    runFrames(2);
+    ASSERT_TRUE(mainSceneRuns());
+    EXPECT_EQ(stack(), std::vector<int>({0, 1}));
+    EXPECT_EQ(shownContent(), 1u);
+    EXPECT_FALSE(m_main->functionMenu()->isOpen());
+}
+
+TEST_F(HelloWorldNavigationTest, AnAlbumPageThatCannotBeReadDoesNotOpen) {
+    for (const char* code : {"no-such-album", ""}) {
+        SCOPED_TRACE(code);
+        session().setGoToAlbumCode(code);
+        if (!m_main) {
+            enterMainScene();
+        } else {
+            m_main->goAlbumPage();
+        }
+        settle();
+        EXPECT_EQ(shownContent(), 0u);
+        EXPECT_EQ(stack(), std::vector<int>({0}));
+        EXPECT_TRUE(m_main->albumName().empty());
+        EXPECT_TRUE(m_main->albumCode().empty());
+    }
+    const std::string albumCode =
+        call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
+                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "10");
+        })["getHotAlbum"][0u]["AlbumCode"]
+            .asString();
+    setServiceFault("status", "getAlbumInfo:500");
+    session().setGoToAlbumCode(albumCode);
+    m_main->goAlbumPage();
+    settle();
+    EXPECT_EQ(shownContent(), 0u);
+    EXPECT_TRUE(m_main->albumCode().empty());
+}
+
+}  // namespace
