@@ -2,14 +2,17 @@
 // first drawn frame that shows the main scene, beside the floor that the 0.2 s pump and the
 // sign-in set: the same requests (guest sign-in, then the hot albums and the event list) sent
 // alone through the same API helpers and stepped the same way (target: within 1.2x). Both run
-// against the demo service on a loopback port, frames of 1/60 s of engine time stepped as fast
-// as they go; the figure is wall time. The ratio of the medians is printed at the end.
+// against the demo service on a loopback port with frames of 1/60 s paced in real time, as the
+// desktop host paces them, so that the pump's ticks and the network's answers keep their real
+// proportions; the figure is wall time. The ratio of the medians is printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "CatalogueService.h"
 #include "ServiceTestData.h"
@@ -35,11 +38,30 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-constexpr int kMaxFrames = 60 * 60;  // a minute of engine time: something is wrong beyond it
+// Frames step as fast as they go, so a bound in frames says nothing: past this much wall time
+// something is wrong.
+constexpr std::chrono::seconds kGiveUpAfter(30);
+
+bool pastDeadline(std::chrono::steady_clock::time_point start) {
+    return std::chrono::steady_clock::now() - start > kGiveUpAfter;
+}
 
 engine::Director* director() {
     return engine::Director::getInstance();
 }
+
+// Steps the engine one frame and waits for the frame's end in real time.
+class PacedFrames {
+public:
+    void step() {
+        director()->step(kFrame);
+        m_next += std::chrono::microseconds(static_cast<long>(kFrame * 1e6));
+        std::this_thread::sleep_until(m_next);
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_next = std::chrono::steady_clock::now();
+};
 
 // The demo service on a loopback port reached through the proxy setting, the build's resources,
 // a writable directory kept for the whole run (so that the response cache is warm after the
@@ -112,11 +134,16 @@ int startToMainSceneFrame(benchmark::State* state, engine::Renderer& renderer) {
     director()->setRenderer(&renderer);
     auto application = std::make_unique<Application>();
     application->applicationDidFinishLaunching();
+    const auto start = std::chrono::steady_clock::now();
+    PacedFrames pacer;
     int frames = 0;
+    bool shown = false;
     do {
-        director()->step(kFrame);
-    } while (!mainSceneIsShown() && ++frames < kMaxFrames);
-    director()->step(kFrame);
+        pacer.step();
+        ++frames;
+        shown = mainSceneIsShown();
+    } while (!shown && !pastDeadline(start));
+    director()->step(kFrame);  // the frame that draws it
     if (state) {
         state->PauseTiming();
     }
@@ -126,7 +153,7 @@ int startToMainSceneFrame(benchmark::State* state, engine::Renderer& renderer) {
     if (state) {
         state->ResumeTiming();
     }
-    return frames < kMaxFrames ? frames + 1 : -1;
+    return shown ? frames + 1 : -1;
 }
 
 void BM_StartupToMainSceneFrame(benchmark::State& state) {
@@ -156,11 +183,12 @@ public:
     Json::Value last;
 };
 
-// Steps frames (nothing is drawn: there is no scene) until `count` answers arrived.
-int stepUntilAnswered(const Answers& answers, int count) {
+// Steps paced frames (nothing is drawn: there is no scene) until `count` answers arrived.
+int stepUntilAnswered(PacedFrames& pacer, const Answers& answers, int count) {
+    const auto start = std::chrono::steady_clock::now();
     int frames = 0;
-    while (answers.arrived < count && frames < kMaxFrames) {
-        director()->step(kFrame);
+    while (answers.arrived < count && !pastDeadline(start)) {
+        pacer.step();
         ++frames;
     }
     return frames;
@@ -178,21 +206,28 @@ void BM_SignInRequestsAlone(benchmark::State& state) {
         const ApiTaskHandler onDone(answers.get(), &Answers::onDone);
         auth.doLogin(nullptr, onDone, "cantora", "", "", "", "", FDeviceInfo::g_strUserAgent,
                      FDeviceInfo::g_strImei);
-        frames = stepUntilAnswered(*answers, 1);
+        PacedFrames pacer;
+        frames = stepUntilAnswered(pacer, *answers, 1);
         const Json::Value& response = answers->last["response"];
         const std::string csid = std::to_string(response["service"]["csid"].asInt());
         const std::string deviceId = std::to_string(response["device"]["deviceid"].asInt());
         const std::string cuid = response["user"]["cuid"].asString();
-        music.doGetHotAlbum(nullptr, onDone, csid, deviceId, "");
-        music.doGetPromoEvent(nullptr, onDone, csid, cuid, "1606", "", "ap");
-        frames += stepUntilAnswered(*answers, 3);
+        auto hotAlbums = engine::RefPtr<Answers>::adopt(new Answers());
+        auto events = engine::RefPtr<Answers>::adopt(new Answers());
+        music.doGetHotAlbum(nullptr, ApiTaskHandler(hotAlbums.get(), &Answers::onDone), csid, deviceId, "");
+        music.doGetPromoEvent(nullptr, ApiTaskHandler(events.get(), &Answers::onDone), csid, cuid, "1606", "",
+                              "ap");
+        frames += stepUntilAnswered(pacer, *hotAlbums, 1);
+        frames += stepUntilAnswered(pacer, *events, 1);
         state.PauseTiming();
-        if (answers->succeeded != 3) {
-            state.SkipWithError("a request failed");
-        }
+        const bool failed = answers->succeeded + hotAlbums->succeeded + events->succeeded != 3;
         endRun();
         session.Finalize();
         state.ResumeTiming();
+        if (failed) {
+            state.SkipWithError("a request failed");
+            break;
+        }
     }
     state.counters["frames"] = frames;
 }
@@ -211,8 +246,8 @@ int main(int argc, char** argv) {
     return benchsupport::runBenchmarks(argc, argv,
                                        {
                                            {"start-up to the main scene's first frame",
-                                            {"start-up", "BM_StartupToMainSceneFrame"},
-                                            {"sign-in requests alone", "BM_SignInRequestsAlone"},
+                                            {"start-up", "BM_StartupToMainSceneFrame/real_time"},
+                                            {"sign-in requests alone", "BM_SignInRequestsAlone/real_time"},
                                             1.2},
                                        });
 }
