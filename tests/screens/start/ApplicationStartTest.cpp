@@ -246,6 +246,8 @@ TEST_P(ReturnToForegroundTest, RestartsTheSignInOnlyWhenAsked) {
     EXPECT_EQ(stored("vcode"), "");
     EXPECT_EQ(stored("act"), "");
     ASSERT_TRUE(mainSceneShown());
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey("pushact", ""), "")
+        << "read once by the opening scene";
     EXPECT_EQ(session().getPlayerUIInfo(), player) << "the one player goes on";
     EXPECT_EQ(session().getSizeofHotAlbumData(), hotAlbums) << "every tile once";
     EXPECT_EQ(session().getSizeofPromoEventList() + session().getSizeofRecommendedList(), events);
@@ -262,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     LinksAndRequests, ReturnToForegroundTest,
     ::testing::Values(ReturnCase{"LaunchLink", [] { leaveLink("cantora://open?vcode=A1&pcode=P2"); }, true},
                       ReturnCase{"ReLogin", [] { leaveLink("cantora://open?act=ReLogin"); }, true},
+                      ReturnCase{"PushAction", [] { leavePush("p1, radio"); }, true},
                       ReturnCase{"LowerCaseRelogin", [] { leaveLink("cantora://open?act=relogin"); }, false},
                       ReturnCase{"ProductCodeAlone", [] { leaveLink("cantora://open?pcode=P2"); }, false},
                       ReturnCase{"PushTypeAlone",
