@@ -55,10 +55,7 @@ void BM_PlainSpritesAndLabels(benchmark::State& state) {
 BENCHMARK(BM_PlainSpritesAndLabels)->Unit(benchmark::kMillisecond);
 
 void BM_BuildNewAlbumScreen(benchmark::State& state) {
-    for (auto _ : state) {
-        RefPtr<NewAlbumLayer> screen(engine::create<NewAlbumLayer>(&NewAlbumLayer::init));
-        benchmark::DoNotOptimize(screen.get());
-    }
+    benchsupport::buildScreens<NewAlbumLayer>(state);
 }
 BENCHMARK(BM_BuildNewAlbumScreen)->Unit(benchmark::kMicrosecond);
 

@@ -1,8 +1,11 @@
 // The search screen: one frame of its expanded song section while the list scrolls, holding
-// every song the demo catalogue finds for its most-matched keyword, beside the same frame over
-// a 20-song list (target: within 1.2x). The songs come from the demo service's own search over
-// a freshly generated catalogue. The ratio of the medians is printed at the end.
+// 2,000 song results, beside the same frame over a 20-song list (target: within 1.2x). The songs
+// come from the demo service's own search over a freshly generated catalogue, for its
+// most-matched keyword; when that finds fewer, its songs are repeated under new codes up to
+// 2,000. The ratio of the medians is printed at the end, and before the table how much memory a
+// 2,000-song list takes beyond a 20-song one: the records only, as the cells are reused.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "bench/support/RatioReporter.h"
 #include "bench/support/ScreenBench.h"
 #include "db/SqliteStatement.h"
+#include "engine/base/Ref.h"
 #include "engine/render/Renderer.h"
 #include "http/SearchApi.h"
 #include "screens/library/SearchLayer.h"
@@ -25,13 +29,15 @@ using engine::RefPtr;
 using Kind = SearchSection::Kind;
 
 constexpr int kShortList = 20;
+constexpr int kLongList = 2000;
 constexpr float kScrollPerFrame = 23;  // design units
 
 // Every song of the keyword with the most song matches among the first characters of singer
 // names and the first three of song names, in the service's order.
 struct CatalogueSongs {
     std::string keyword;
-    Json::Value answer;  // {"response": {"songnumfound": n, "songlist": [...]}}
+    Json::ArrayIndex found = 0;  // songs the service found for the keyword
+    Json::Value answer;          // {"response": {"songnumfound": n, "songlist": [...]}}, at least 2,000
 
     CatalogueSongs() {
         service::testing::TestDataDirectory directory;
@@ -61,6 +67,16 @@ struct CatalogueSongs {
                 response["songlist"].append(song);
             }
         }
+        found = response["songlist"].size();
+        for (Json::ArrayIndex copy = 0;
+             found > 0 && response["songlist"].size() < static_cast<Json::ArrayIndex>(kLongList); ++copy) {
+            Json::Value song = response["songlist"][copy % found];
+            const std::string suffix = "-" + std::to_string(copy / found + 1);
+            song["songcode"] = song["songcode"].asString() + suffix;
+            song["productcode"] = song["productcode"].asString() + suffix;
+            response["songlist"].append(song);
+        }
+        response["songnumfound"] = response["songlist"].size();
     }
 
     static Json::Value search(service::SearchApi& api, const service::MediaLinks& links,
@@ -86,7 +102,7 @@ const CatalogueSongs& catalogueSongs() {
 
 // The screen with its song section expanded over the first `count` songs of the catalogue's
 // answer, filled into the session's list as the screen's song pages fill it.
-RefPtr<SearchLayer> expandedSongs(int count) {
+void fillSongs(int count) {
     DataManager* session = DataManager::GetSingleton();
     session->clearSearchSongList();
     session->setShowSearchLayer(SearchLayer::kNoneExpanded);
@@ -101,6 +117,11 @@ RefPtr<SearchLayer> expandedSongs(int count) {
         song.singerName = item["singername"].asString();
         session->addDataToSearchSongList(song);
     }
+}
+
+RefPtr<SearchLayer> expandedSongs(int count) {
+    DataManager* session = DataManager::GetSingleton();
+    fillSongs(count);
     // Everything is loaded: the end of the list asks for nothing more.
     session->setSearchSongTotalCount(static_cast<unsigned>(session->getSizeofSearchSongList()));
     RefPtr<SearchLayer> screen(engine::create<SearchLayer>(&SearchLayer::init));
@@ -127,10 +148,63 @@ void songFrames(benchmark::State& state, int count) {
         screen->renderFrame(renderer, benchsupport::kScreenDesignSize);
     }
     state.counters["songs"] = static_cast<double>(screen->section(Kind::kSongs)->itemCount());
+    state.counters["cells"] = static_cast<double>(list->getContainer()->getChildren().size());
+}
+
+// Bytes allocated from the heap now, small blocks and mapped large ones alike.
+size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Heap taken by `count` songs in the session's list alone, and by the expanded screen over them
+// scrolled from the top to the end and back (records, screen and cells), with the cells made.
+struct Footprint {
+    size_t records = 0;
+    size_t screen = 0;
+    size_t cells = 0;
+};
+
+Footprint footprintOf(int count) {
+    DataManager* session = DataManager::GetSingleton();
+    session->clearSearchSongList();
+    Footprint footprint;
+    const size_t empty = heapInUse();
+    fillSongs(count);
+    footprint.records = heapInUse() - empty;
+    {
+        RefPtr<SearchLayer> screen = expandedSongs(count);
+        engine::ScrollView* list = screen->section(Kind::kSongs)->table();
+        // A frame's worth of scrolling at a time; what a frame left behind goes with its end.
+        for (float y = list->minContainerOffset().y; y < list->maxContainerOffset().y; y += kScrollPerFrame) {
+            list->setContentOffset(engine::Point(0, y));
+            engine::AutoreleasePool::current().drain();
+        }
+        list->setContentOffset(list->minContainerOffset());
+        engine::AutoreleasePool::current().drain();
+        footprint.screen = heapInUse() - empty;
+        footprint.cells = list->getContainer()->getChildren().size();
+    }
+    session->clearSearchSongList();
+    return footprint;
+}
+
+void reportMemory() {
+    footprintOf(kShortList);  // textures, fonts and caches are loaded once, before measuring
+    const Footprint shortList = footprintOf(kShortList);
+    const Footprint longList = footprintOf(kLongList);
+    const double added = kLongList - kShortList;
+    std::printf(
+        "memory: %d songs %zu KiB (records %zu KiB), %zu cells; %d songs %zu KiB (records %zu KiB), "
+        "%zu cells; per added song %.0f bytes, of which records %.0f\n",
+        kShortList, shortList.screen / 1024, shortList.records / 1024, shortList.cells, kLongList,
+        longList.screen / 1024, longList.records / 1024, longList.cells,
+        (static_cast<double>(longList.screen) - static_cast<double>(shortList.screen)) / added,
+        (static_cast<double>(longList.records) - static_cast<double>(shortList.records)) / added);
 }
 
 void BM_SongSectionFrameLongList(benchmark::State& state) {
-    songFrames(state, static_cast<int>(catalogueSongs().answer["response"]["songlist"].size()));
+    songFrames(state, kLongList);
 }
 BENCHMARK(BM_SongSectionFrameLongList)->Unit(benchmark::kMillisecond);
 
@@ -144,12 +218,13 @@ BENCHMARK(BM_SongSectionFrameShortList)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchsupport::ScreenWorld world("search-bench");
     catalogueSongs();
-    std::printf("keyword %s: %u songs\n", catalogueSongs().keyword.c_str(),
-                catalogueSongs().answer["response"]["songlist"].size());
+    std::printf("keyword %s: %u songs found, %u listed\n", catalogueSongs().keyword.c_str(),
+                catalogueSongs().found, catalogueSongs().answer["response"]["songlist"].size());
+    reportMemory();
     return benchsupport::runBenchmarks(argc, argv,
                                        {
                                            {"song frame",
-                                            {"all songs", "BM_SongSectionFrameLongList"},
+                                            {"2000 songs", "BM_SongSectionFrameLongList"},
                                             {"20 songs", "BM_SongSectionFrameShortList"},
                                             1.2},
                                        });

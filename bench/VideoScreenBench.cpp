@@ -55,10 +55,7 @@ void BM_PlainSpritesAndLabels(benchmark::State& state) {
 BENCHMARK(BM_PlainSpritesAndLabels)->Unit(benchmark::kMillisecond);
 
 void BM_BuildVideoScreen(benchmark::State& state) {
-    for (auto _ : state) {
-        RefPtr<VideoLayer> screen(engine::create<VideoLayer>(&VideoLayer::init));
-        benchmark::DoNotOptimize(screen.get());
-    }
+    benchsupport::buildScreens<VideoLayer>(state);
 }
 BENCHMARK(BM_BuildVideoScreen)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/StringFormat.h"
@@ -24,6 +26,30 @@ const Json::Value* member(const Json::Value& object, const char* key) {
     return object.find(key, key + std::char_traits<char>::length(key));
 }
 
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// Opening a converter loads the code pages' tables, far more work than converting a caption, and
+// every label of a screen converts its text: each thread keeps the converters it opened.
+iconv_t converterFor(const char* toCode, const char* fromCode) {
+    struct Converters {
+        std::map<std::pair<std::string, std::string>, iconv_t> open;
+        ~Converters() {
+            for (auto& entry : open) {
+                if (entry.second != kNoConverter) {
+                    iconv_close(entry.second);
+                }
+            }
+        }
+    };
+    thread_local Converters converters;
+    auto key = std::make_pair(std::string(toCode), std::string(fromCode));
+    auto found = converters.open.find(key);
+    if (found == converters.open.end()) {
+        found = converters.open.emplace(std::move(key), iconv_open(toCode, fromCode)).first;
+    }
+    return found->second;
+}
+
 }  // namespace
 
 std::string String::AnsiToUtf8(const std::string& text) {
@@ -31,10 +57,12 @@ std::string String::AnsiToUtf8(const std::string& text) {
 }
 
 std::string String::strConv(const std::string& text, const char* toCode, const char* fromCode) {
-    iconv_t converter = iconv_open(toCode, fromCode);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    iconv_t converter = converterFor(toCode, fromCode);
+    if (converter == kNoConverter) {
         return "";
     }
+    // Back to the initial shift state: the converter is reused from call to call.
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
     // Four output bytes per input byte hold any conversion between the code pages in use
     // (Big5 to UTF-8 needs at most 1.5); a fuller buffer is an error like a bad sequence.
     std::vector<char> output(text.size() * 4 + 1, '\0');
@@ -45,7 +73,6 @@ std::string String::strConv(const std::string& text, const char* toCode, const c
     bool failed = iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1);
     // Flush any shift state; a stateful encoding could still fail here.
     failed = failed || iconv(converter, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1);
-    iconv_close(converter);
     if (failed) {
         return "";
     }

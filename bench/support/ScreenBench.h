@@ -22,6 +22,8 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace engine {
@@ -59,6 +61,22 @@ void wallFramesWhileScrolling(benchmark::State& state, engine::Node& screen, myS
 // (with its texts) as `screen` holds, spread over the frame; counts them in the counters
 // "sprites" and "labels".
 void plainSpritesAndLabelsFrames(benchmark::State& state, const engine::Node& screen);
+
+// Times building a `Screen` through its init, each one let go at the frame's end as the
+// director's step lets go of what a frame made.
+template <class Screen>
+void buildScreens(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::RefPtr<Screen> screen(engine::create<Screen>(&Screen::init));
+        if (!screen) {
+            state.SkipWithError("the screen does not build");
+            break;
+        }
+        benchmark::DoNotOptimize(screen.get());
+        screen = nullptr;
+        engine::AutoreleasePool::current().drain();
+    }
+}
 
 // Times the scene builder alone building `layoutFile` (found on the search paths).
 void buildLayoutOnly(benchmark::State& state, const std::string& layoutFile);

@@ -199,7 +199,10 @@ void Label::relayout() {
         Node::setContentSize(m_dimensions);
         return;
     }
-    layOut();
+    // The box is the text's own size: measured now (remembered across labels), laid out for
+    // drawing only when drawn.
+    m_textSize = TextMeasure::rememberedSizeOf(m_text, m_fontName, m_fontSize, m_dimensions.width);
+    setContentSizeFromText();
 }
 
 void Label::layOut() {
@@ -212,9 +215,13 @@ void Label::layOut() {
     pango_layout_get_extents(m_layout, nullptr, &logical);
     m_textSize = Size(static_cast<float>(logical.width) / PANGO_SCALE,
                       static_cast<float>(logical.height) / PANGO_SCALE);
+    setContentSizeFromText();
+    ++m_layoutCount;
+}
+
+void Label::setContentSizeFromText() {
     Node::setContentSize(Size(m_dimensions.width > 0 ? m_dimensions.width : m_textSize.width,
                               m_dimensions.height > 0 ? m_dimensions.height : m_textSize.height));
-    ++m_layoutCount;
 }
 
 float Label::rasterMargin() const {

@@ -67,6 +67,7 @@ public:
 private:
     void relayout();  // after a change of text, font, size or box
     void layOut();
+    void setContentSizeFromText();
     void invalidateRaster() { m_raster.reset(); }
     void rasterise(double scaleX, double scaleY);  // device pixels per point
     float rasterMargin() const;                    // room around the box for stroke and shadow

@@ -7,6 +7,7 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Utf8.h"
@@ -140,6 +141,30 @@ Size TextMeasure::sizeOf(const std::string& text, const std::string& fontName, f
     }
     Size size = layoutSize(layout);
     g_object_unref(layout);
+    return size;
+}
+
+Size TextMeasure::rememberedSizeOf(const std::string& text, const std::string& fontName, float fontSize,
+                                   float wrapWidth) {
+    // Enough for every caption of a few screens; past it the table starts again rather than
+    // growing with every song name ever shown.
+    constexpr size_t kRemembered = 4096;
+    thread_local std::unordered_map<std::string, Size> sizes;
+    std::string key = text;
+    key += '\0';
+    key += fontName;
+    key += '\0';
+    key.append(reinterpret_cast<const char*>(&fontSize), sizeof fontSize);
+    key.append(reinterpret_cast<const char*>(&wrapWidth), sizeof wrapWidth);
+    auto found = sizes.find(key);
+    if (found != sizes.end()) {
+        return found->second;
+    }
+    if (sizes.size() >= kRemembered) {
+        sizes.clear();
+    }
+    Size size = sizeOf(text, fontName, fontSize, wrapWidth);
+    sizes.emplace(std::move(key), size);
     return size;
 }
 

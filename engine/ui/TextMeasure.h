@@ -20,6 +20,10 @@ public:
     // The laid-out size; a positive wrapWidth breaks lines at that width.
     static Size sizeOf(const std::string& text, const std::string& fontName, float fontSize,
                        float wrapWidth = 0);
+    // As sizeOf, remembered on this thread for the texts measured last: screens rebuild the same
+    // captions again and again, and shaping them is most of what building a screen costs.
+    static Size rememberedSizeOf(const std::string& text, const std::string& fontName, float fontSize,
+                                 float wrapWidth = 0);
     // The text itself when it fits in maxWidth on one line, else its longest prefix (whole
     // characters, trailing spaces dropped) followed by "…" that fits; just "…" when not even
     // one character fits, "" when not even the ellipsis fits.

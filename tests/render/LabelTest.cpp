@@ -103,10 +103,11 @@ TEST_F(LabelTest, StrokeAndShadowChangePixels) {
 
 TEST_F(LabelTest, LayoutIsCachedAcrossFrames) {
     Label* label = addLabel(kChineseTitle);
-    unsigned layouts = label->layoutCount();
+    EXPECT_EQ(label->layoutCount(), 0u) << "a label is measured when made and laid out when first drawn";
     for (int frame = 0; frame < 5; ++frame) {
         render(m_root);
     }
+    const unsigned layouts = 1;
     EXPECT_EQ(label->layoutCount(), layouts);
     EXPECT_EQ(label->rasterCount(), 1u);
 
@@ -117,14 +118,16 @@ TEST_F(LabelTest, LayoutIsCachedAcrossFrames) {
     EXPECT_EQ(label->rasterCount(), 2u);
 
     label->setString("排行");
-    EXPECT_EQ(label->layoutCount(), layouts + 1);
     label->setFontSize(20);
-    EXPECT_EQ(label->layoutCount(), layouts + 2);
+    EXPECT_EQ(label->layoutCount(), layouts) << "changes are measured, and laid out when drawn";
+    EXPECT_EQ(label->getContentSize(), engine::TextMeasure::sizeOf("排行", label->getFontName(), 20));
+    render(m_root);
+    EXPECT_EQ(label->layoutCount(), layouts + 1);
     label->setScale(2);
     render(m_root);
     render(m_root);
-    EXPECT_EQ(label->rasterCount(), 3u) << "a new drawing scale is rasterised once";
-    EXPECT_EQ(label->layoutCount(), layouts + 2);
+    EXPECT_EQ(label->rasterCount(), 4u) << "a new drawing scale is rasterised once";
+    EXPECT_EQ(label->layoutCount(), layouts + 1);
 }
 
 TEST_F(LabelTest, ALabelWithABoxIsLaidOutOnlyWhenDrawn) {

@@ -22,6 +22,7 @@
 
 namespace {
 
+using AnswerFields::musicVideoOf;
 using AnswerFields::numberOf;
 using AnswerFields::objectsOf;
 using AnswerFields::stringOf;
@@ -44,19 +45,6 @@ const WallSlot kWallSlots[10] = {{true, 1, 0},  {true, 1, 0}, {false, 1, 0}, {fa
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-VideoData musicVideoOf(const Json::Value& item) {
-    VideoData video;
-    video.section = stringOf(item, "Section");
-    video.productCode = stringOf(item, "ProductCode");
-    video.image = stringOf(item, "Image");
-    video.length = numberOf(item, "Length");
-    video.productName = stringOf(item, "ProductName");
-    video.href = stringOf(item, "href");
-    video.singerName = stringOf(item, "SingerName");
-    video.singerId = numberOf(item, "SingerId");
-    return video;
 }
 
 VideoData concertClipOf(const Json::Value& item) {

@@ -41,6 +41,19 @@ AlbumSongData albumSongOf(const Json::Value& item) {
     return song;
 }
 
+VideoData musicVideoOf(const Json::Value& item) {
+    VideoData video;
+    video.section = stringOf(item, "Section");
+    video.productCode = stringOf(item, "ProductCode");
+    video.image = stringOf(item, "Image");
+    video.length = numberOf(item, "Length");
+    video.productName = stringOf(item, "ProductName");
+    video.href = stringOf(item, "href");
+    video.singerName = stringOf(item, "SingerName");
+    video.singerId = numberOf(item, "SingerId");
+    return video;
+}
+
 std::vector<Json::Value> objectsOf(const Json::Value& answer, const char* key) {
     std::vector<Json::Value> objects;
     if (answer.isObject() && answer[key].isArray()) {

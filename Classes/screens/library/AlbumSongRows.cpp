@@ -21,6 +21,7 @@ constexpr float kNameLeft = 62;
 constexpr float kPlayGap = 28;
 constexpr int kFontSize = 28;
 constexpr int kMenuPriority = -2;
+constexpr int kCaptionSize = 30;
 
 engine::MenuItem* rowButton(const char* picture, unsigned index,
                             const engine::Handler<engine::Ref*>& onPress) {
@@ -31,9 +32,7 @@ engine::MenuItem* rowButton(const char* picture, unsigned index,
     }
     pressed->setColor(engine::Color3B(0xD9, 0x43, 0x4F));
     engine::MenuItem* item = engine::MenuItemSprite::create(normal, pressed, onPress);
-    const engine::Point adjust = TileStyle::adjust();
-    item->setScaleX(adjust.x);
-    item->setScaleY(adjust.y);
+    scaleByDevice(item);
     item->setTag(static_cast<int>(index));
     return item;
 }
@@ -43,6 +42,21 @@ CustomPopUpBox* signInBox() {
 }
 
 }  // namespace
+
+void scaleByDevice(engine::Node* node) {
+    const engine::Point adjust = TileStyle::adjust();
+    node->setScaleX(adjust.x);
+    node->setScaleY(adjust.y);
+}
+
+void caption(engine::MenuItem* button, const char* wordsBig5) {
+    engine::Label* words =
+        engine::Label::create(FUtils::String::AnsiToUtf8(wordsBig5), TileStyle::kFont, kCaptionSize);
+    words->setColor(TileStyle::kText);
+    const engine::Size size = button->getContentSize();
+    words->setPosition(size.width / 2, size.height / 2);
+    button->addChild(words);
+}
 
 void fillRow(engine::Node* row, unsigned index, const AlbumSongData& song, float nameWidth, float rowWidth,
              float bottom, const engine::Handler<engine::Ref*>& onAdd,

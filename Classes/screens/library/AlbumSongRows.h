@@ -7,12 +7,21 @@
 #include "engine/scene/Node.h"
 #include "session/CatalogueRecords.h"
 
+namespace engine {
+class MenuItem;
+}
+
 // What the search drill-down screens (one album's page, one singer's albums) do with a list of
 // album songs: draw a song as a row, play the list from one song, hand one song or all of them
-// to the add-to-playlist scene.
+// to the add-to-playlist scene; and the look of their buttons.
 namespace AlbumSongRows {
 
 constexpr float kRowHeight = 60;
+
+// The device's stretch factors applied to a node.
+void scaleByDevice(engine::Node* node);
+// The words (Big5) centred on a button, as "播放全部" and "收藏全部" are written on theirs.
+void caption(engine::MenuItem* button, const char* wordsBig5);
 
 // Fills `row` with song `index`: the add button at the left, "n.name" (the name shortened to
 // `nameWidth` design units), the play button after the name, a divider `rowWidth` long at

@@ -4,7 +4,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/TableViewCell.h"
-#include "framework/FUtils.h"
 #include "screens/library/AlbumSongRows.h"
 #include "screens/library/SearchLayer.h"
 #include "screens/tiles/AlbumButton.h"
@@ -25,23 +24,6 @@ constexpr float kNameWidth = 220;
 constexpr float kTitleWidth = 333;
 constexpr int kAlbumNameSize = 28;
 constexpr int kSingerNameSize = 35;
-constexpr int kCaptionSize = 30;
-
-void scaleNode(engine::Node* node) {
-    const engine::Point adjust = TileStyle::adjust();
-    node->setScaleX(adjust.x);
-    node->setScaleY(adjust.y);
-}
-
-// The button's words, centred on it.
-void caption(engine::MenuItem* button, const char* wordsBig5) {
-    engine::Label* words =
-        engine::Label::create(FUtils::String::AnsiToUtf8(wordsBig5), TileStyle::kFont, kCaptionSize);
-    words->setColor(TileStyle::kText);
-    const engine::Size size = button->getContentSize();
-    words->setPosition(size.width / 2, size.height / 2);
-    button->addChild(words);
-}
 
 bool isAddress(const std::string& imageKey) {
     return imageKey.find("http://") != std::string::npos;
@@ -64,10 +46,10 @@ bool SearchAlbumShowContent::init() {
          {static_cast<engine::Node*>(m_albumName), static_cast<engine::Node*>(m_singerName),
           static_cast<engine::Node*>(m_goBack), static_cast<engine::Node*>(m_collectAll),
           static_cast<engine::Node*>(m_playAll)}) {
-        scaleNode(node);
+        AlbumSongRows::scaleByDevice(node);
     }
-    caption(m_playAll, Texts::kPlayAll);
-    caption(m_collectAll, Texts::kCollectAll);
+    AlbumSongRows::caption(m_playAll, Texts::kPlayAll);
+    AlbumSongRows::caption(m_collectAll, Texts::kCollectAll);
     // The back button stands in the title bar, outside the content band: it answers every press,
     // like the search screen's.
     m_goBack->setHandler(engine::Handler<engine::Ref*>(this, &SearchAlbumShowContent::goBackCallback));

@@ -377,6 +377,8 @@ bool SearchLayer::init() {
         return false;
     }
     setContentSize(engine::Size(kWidth, 960));
+    // The screen's own ground, as every content layer draws one.
+    addChild(engine::LayerColor::create(engine::Color4B(0x12, 0x16, 0x1F, 0xFF), kWidth, 960));
     engine::MenuItemSprite* back =
         pictureButton("btn-ago.png", 0, engine::Handler<engine::Ref*>(this, &SearchLayer::goBackCallback));
     if (!back) {

@@ -12,7 +12,6 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TableViewCell.h"
 #include "framework/ApiMusicTaskHelper.h"
-#include "framework/FUtils.h"
 #include "screens/common/AnswerFields.h"
 #include "screens/library/AlbumSongRows.h"
 #include "screens/library/SearchLayer.h"
@@ -43,13 +42,6 @@ constexpr float kBarToCellMiddle = 89.5f;
 const engine::Point kPlayAllCentre(325, 780);
 const engine::Point kAddAllCentre(535, 780);
 const engine::Point kBackPosition(16, 900);
-constexpr int kCaptionSize = 30;
-
-void scaleNode(engine::Node* node) {
-    const engine::Point adjust = TileStyle::adjust();
-    node->setScaleX(adjust.x);
-    node->setScaleY(adjust.y);
-}
 
 engine::Scene* runningScene() {
     return engine::Director::getInstance()->getRunningScene();
@@ -64,13 +56,8 @@ engine::MenuItem* captionButton(const char* captionBig5, const engine::Handler<e
     }
     pressed->setOpacity(160);
     engine::MenuItem* item = engine::MenuItemSprite::create(normal, pressed, onPress);
-    engine::Label* caption =
-        engine::Label::create(FUtils::String::AnsiToUtf8(captionBig5), TileStyle::kFont, kCaptionSize);
-    caption->setColor(TileStyle::kText);
-    const engine::Size size = item->getContentSize();
-    caption->setPosition(size.width / 2, size.height / 2);
-    item->addChild(caption);
-    scaleNode(item);
+    AlbumSongRows::caption(item, captionBig5);
+    AlbumSongRows::scaleByDevice(item);
     return item;
 }
 
@@ -122,7 +109,7 @@ bool SearchSingerAlbum::initWithSearch(SearchLayer* search) {
     backPressed->setOpacity(160);
     m_back = engine::MenuItemSprite::create(
         backNormal, backPressed, engine::Handler<engine::Ref*>(this, &SearchSingerAlbum::goBackCallback));
-    scaleNode(m_back);
+    AlbumSongRows::scaleByDevice(m_back);
     m_playAll->setPosition(kPlayAllCentre);
     m_addAll->setPosition(kAddAllCentre);
     m_back->setPosition(kBackPosition.x + m_back->getContentSize().width * m_back->getScaleX() / 2,
@@ -152,7 +139,10 @@ void SearchSingerAlbum::onEnter() {
     m_songRequest.setMask(session->getMinPlayerLoadingMask());
     if (session->getNowContent() == CONTENT_SEARCH_SINGER_ALBUM) {
         m_albums->reloadData();
-        m_albums->setContentOffset(m_albums->minContainerOffset());
+        if (m_newList) {
+            m_albums->setContentOffset(m_albums->minContainerOffset());
+            m_newList = false;
+        }
         if (albumCount() > 0) {
             m_selected = std::clamp(m_selected, 0, static_cast<int>(albumCount()) - 1);
             redrawCell(m_selected);
@@ -286,7 +276,7 @@ engine::TableViewCell* SearchSingerAlbum::tableCellAtIndex(engine::TableView* ta
     }
     if (static_cast<int>(idx) == m_selected) {
         if (engine::Sprite* highlight = engine::Sprite::create("cd-bg05-1.png")) {
-            scaleNode(highlight);
+            AlbumSongRows::scaleByDevice(highlight);
             highlight->setPosition(kHighlightPosition);
             highlight->setTag(kHighlightTag);
             cell->addChild(highlight, 1);

@@ -38,7 +38,10 @@ public:
 
     // A new list of albums is coming (a new singer or a new search): its first album is the one
     // that will be selected.
-    void resetSelection() { m_selected = 0; }
+    void resetSelection() {
+        m_selected = 0;
+        m_newList = true;
+    }
     // Selects album `index` (bounded to the list) and requests its songs; nothing without albums.
     void loadData(int index);
 
@@ -86,6 +89,7 @@ private:
     RequestGate m_songRequest;
     std::vector<AlbumSongData> m_songs;  // of the selected album, shown as rows
     int m_selected = 0;
+    bool m_newList = true;  // the album list shows from its top on the next entry
     bool m_following = false;
     float m_followPause = 0;  // seconds until the bar follows the cell again
 };

@@ -15,6 +15,8 @@
 #include "framework/FUtils.h"
 #include "framework/widgets/CustomPopUpBox.h"
 #include "host/JNIObject.h"
+#include "screens/library/AddToSongListScene.h"
+#include "screens/player/FullPlayerLayer.h"
 #include "screens/player/PlayerMask.h"
 #include "screens/player/VolumeControl.h"
 #include "session/DataManager.h"
@@ -854,6 +856,7 @@ void PlayerUIInfo::OnClick(engine::Ref* sender) {
     if (sender == m_playerResize && m_playerResize) {
         // The full player screen re-parents this node into itself when it opens.
         m_playerResize->setEnabled(false);
+        engine::Director::getInstance()->pushScene(FullPlayerLayer::scene());
     } else if (sender == m_maxPlayerResize && m_maxPlayerResize) {
         m_maxPlayerResize->setEnabled(false);
         engine::Director::getInstance()->popScene();
@@ -948,8 +951,7 @@ void PlayerUIInfo::onAddToPlaylist() {
     }
     const NowPlayingListData song = session->getNowPlayingListByIndex(static_cast<size_t>(index));
     session->setMaxPlayerCleanup(false);
-    session->setInitPlayListName(song.albumName.empty() ? song.songName : song.albumName);
-    session->setAddProductCode(song.productCode);
-    session->setAddMessage(song.songName);
-    session->setAddTitle(utf8(Texts::kAddSongTitle));
+    AddToSongListScene::openFor({song.albumName.empty() ? song.songName : song.albumName, song.productCode,
+                                 song.songName, utf8(Texts::kAddSongTitle)},
+                                session->getBigSampleBox());
 }

@@ -101,6 +101,13 @@ TEST_F(SearchSingerAlbumTest, TouchingAnotherAlbumShowsItsSongsAndTheBarFollowsT
     touchAlbum(1);
     EXPECT_FALSE(m_singerPage->isLoadingSongs());
     EXPECT_EQ(m_singerPage->selectedIndex(), 1);
+
+    // An index past the list selects its last album.
+    const size_t last = session().getSizeofSearchSingerAlbumList() - 1;
+    m_singerPage->loadData(1000);
+    awaitSongs();
+    EXPECT_EQ(m_singerPage->selectedIndex(), static_cast<int>(last));
+    EXPECT_EQ(productCodesOf(m_singerPage->songs()), productCodesOf(serviceSongsOfAlbum(last)));
 }
 
 TEST_F(SearchSingerAlbumTest, PlayingARowOrAllPutsTheAlbumAtTheHeadInItsOrder) {
