@@ -1,6 +1,7 @@
 #include "screens/main/HelloWorld.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TextMeasure.h"
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FUtils.h"
 #include "framework/widgets/CustomPopUpBox.h"
@@ -246,7 +248,8 @@ void HelloWorld::buildContent() {
     m_functionMenu->setPosition(kFunctionMenuPosition);
     m_functionMenu->setSettingsOpener(engine::Handler<int>(this, &HelloWorld::openSettings));
     session->setFunctionMenu(m_functionMenu.get());
-    addChild(m_functionMenu.get());
+    // Over the contents, which paint the whole screen, beside the player bar it pushes away.
+    addChild(m_functionMenu.get(), kPlayerZOrder);
 
     m_content = engine::LayerMultiplex::create(layers);
     session->clearStateStack();
@@ -273,6 +276,12 @@ void HelloWorld::buildBoxes() {
                                                     noWord);
     }
     if (m_exitBox) {
+        // The box widens its buttons' boxes to half its width but leaves their pictures at the
+        // left of them: the words go back to the middle of the pictures.
+        for (auto [item, word] : {std::pair(yes, yesWord), std::pair(no, noWord)}) {
+            const engine::Size picture = item->getNormalImage()->getContentSize();
+            word->setPosition(picture.width / 2, picture.height / 2);
+        }
         colourWords({exitMessage, yesWord, noWord});
         m_exitBox->setTouchPriority(boxPriority);
         m_exitBox->setVisible(false);
@@ -527,8 +536,14 @@ void HelloWorld::showRightArrow() {
 }
 
 void HelloWorld::showSearchText(const std::string& typed, bool finished) {
-    m_searchText->setString(UserInfo::GetSingleton()->getStringWithEllipsis(typed, kSearchTextWidth,
-                                                                            kSearchTextFontSize, finished));
+    std::string shown = UserInfo::GetSingleton()->getStringWithEllipsis(typed, kSearchTextWidth,
+                                                                        kSearchTextFontSize, finished);
+    // A host that cannot shorten answers nothing: the text is then shortened here.
+    if (shown.empty() && !typed.empty()) {
+        shown = engine::TextMeasure::ellipsize(typed, m_searchText->getFontName(), kSearchTextFontSize,
+                                               kSearchTextWidth);
+    }
+    m_searchText->setString(shown);
 }
 
 void HelloWorld::editBoxEditingDidBegin(engine::EditBox* editBox) {

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
+#include <json/reader.h>
 
 #include <string>
 #include <vector>
 
 #include "HelloWorldFixture.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "screens/account/Setting.h"
 #include "screens/browse/ActivityLayer.h"
 #include "screens/browse/BillBoardLayer.h"
 #include "screens/browse/RecommendLayer.h"
+#include "screens/library/AddResultMessageLayer.h"
 #include "screens/main/StartActions.h"
 #include "screens/player/PlayerUIInfo.h"
+#include "support/Screenshots.h"
 
 namespace {
 
@@ -48,6 +52,13 @@ TEST_F(HelloWorldNavigationTest, BuildsTheNineContentsInOrderAndRegistersItsNode
     EXPECT_EQ(session().getAddMessageLayer(), m_main->addResultLayer());
     EXPECT_EQ(session().getPlayerUIInfo(), m_main->player());
     EXPECT_EQ(m_main->player()->getParent(), m_main.get());
+    // The contents paint the whole screen: the menu, the player bar and the buttons lie above.
+    const int contentZ = content->getZOrder();
+    EXPECT_GT(m_main->functionMenu()->getZOrder(), contentZ);
+    EXPECT_GT(m_main->player()->getZOrder(), contentZ);
+    EXPECT_GT(m_main->controlButton()->getParent()->getZOrder(), contentZ);
+    EXPECT_GT(m_main->searchBar()->getParent()->getZOrder(), contentZ);
+    EXPECT_GT(m_main->setButton()->getParent()->getZOrder(), contentZ);
     EXPECT_EQ(stack(), std::vector<int>({0}));
     EXPECT_EQ(session().getNowContent(), CONTENT_NEW_ALBUM);
     EXPECT_EQ(shownContent(), 0u);
@@ -72,6 +83,18 @@ TEST_F(HelloWorldNavigationTest, BackOnTheFirstScreenAsksToLeaveAndTheBackKeyClo
     EXPECT_TRUE(screentest::hasLabelWithText(m_main->exitBox(), text(Texts::kConfirmExit)));
     EXPECT_TRUE(screentest::hasLabelWithText(m_main->exitBox(), text(Texts::kConfirm)));
     EXPECT_TRUE(screentest::hasLabelWithText(m_main->exitBox(), text(Texts::kCancel)));
+    // Each word stands in the middle of its button's picture.
+    for (const std::string& word : {text(Texts::kConfirm), text(Texts::kCancel)}) {
+        engine::Label* label = nullptr;
+        for (engine::Label* shown : shownLabels(m_main->exitBox())) {
+            label = shown->getString() == word ? shown : label;
+        }
+        ASSERT_NE(label, nullptr) << word;
+        auto* item = dynamic_cast<engine::MenuItemSprite*>(label->getParent());
+        ASSERT_NE(item, nullptr);
+        const engine::Node* picture = item->getNormalImage();
+        EXPECT_EQ(centreOf(label), centreOf(picture)) << word;
+    }
     pressBack();
     EXPECT_FALSE(m_main->exitBox()->isVisible());
     EXPECT_FALSE(director()->isEnded());
@@ -286,6 +309,20 @@ TEST_P(HelloWorldStartActionTest, EachPrefixOpensItsScreenOnce) {
         EXPECT_FALSE(m_main->albumName().empty());
         EXPECT_GT(session().getSizeofSearchAlbumShowSong(), 0u);
         EXPECT_TRUE(session().getGoToAlbumCode().empty());
+        // The page's picture is the largest size the music-play-info answer names.
+        const Json::Value sizes = call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetMusicPlayInfo(nullptr, handler,
+                                                                   session().getChannelServiceId(), "",
+                                                                   albumCode, "", session().getDeviceId());
+        });
+        std::string largest;
+        for (const char* key : {"180X180TILES", "180X180INTRO", "150X150ALBUM"}) {
+            if (largest.empty()) {
+                largest = sizes[key].asString();
+            }
+        }
+        ASSERT_FALSE(largest.empty());
+        EXPECT_EQ(m_main->albumImage(), largest);
         pressBack();
         EXPECT_EQ(shownContent(), 0u);
         EXPECT_EQ(stack(), std::vector<int>({0}));
@@ -378,6 +415,84 @@ TEST_F(HelloWorldNavigationTest, AnAlbumPageThatCannotBeReadDoesNotOpen) {
     settle();
     EXPECT_EQ(shownContent(), 0u);
     EXPECT_TRUE(m_main->albumCode().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The album information comes as the first element of an array or as the object itself.
+TEST_F(HelloWorldNavigationTest, AlbumInformationIsReadAsAnArrayOrAsAnObject) {
+    enterMainScene();
+    settle();
+    const std::string albumCode =
+        call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
+                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "10");
+        })["getHotAlbum"][0u]["AlbumCode"]
+            .asString();
+    struct Case {
+        const char* answer;
+        bool opens;
+    };
+    const Case cases[] = {
+        {R"({"getAlbumInfo": {"AlbumName": "Object", "SingerName": "Singer", "Image": "i"}})", true},
+        {R"({"getAlbumInfo": [{"AlbumName": "Array", "SingerName": "Singer", "Image": "i"}, {}]})", true},
+        {R"({"getAlbumInfo": []})", false},
+        {R"({"getAlbumInfo": [{"AlbumName": "", "SingerName": "Singer"}]})", false},
+        {R"({"getAlbumInfo": "none"})", false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.answer);
+        while (session().getSizeofStateStack() > 1) {
+            session().popStateStack();
+        }
+        session().showMainContent(CONTENT_NEW_ALBUM);
+        runFrames(1);
+        Json::Value answer;
+        ASSERT_TRUE(Json::Reader().parse(item.answer, answer));
+        session().setGoToAlbumCode(albumCode);
+        m_main->goAlbumPage();
+        // This answer stands for the service's, which is dropped from now on.
+        m_main->onGetAlbumInfoDone(API_STATE_SUCCESS, answer, "");
+        settle();
+        if (item.opens) {
+            EXPECT_EQ(shownContent(), static_cast<unsigned>(CONTENT_SEARCH_ALBUM_SHOW));
+            EXPECT_EQ(m_main->albumName(), answer["getAlbumInfo"].isArray() ? "Array" : "Object");
+            EXPECT_EQ(m_main->albumSingerName(), "Singer");
+            EXPECT_GT(session().getSizeofSearchAlbumShowSong(), 0u);
+        } else {
+            EXPECT_EQ(shownContent(), 0u);
+            EXPECT_TRUE(m_main->albumName().empty());
+            EXPECT_TRUE(m_main->albumCode().empty());
+            EXPECT_FALSE(m_main->isAlbumPageWaiting());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HelloWorldNavigationTest, ReturningAfterSongsWereAddedShowsTheResultAndFadesItOut) {
+    enterMainScene();
+    settle();
+    EXPECT_EQ(m_main->addResultLayer()->getOpacity(), 0);
+    tapNode(m_main->setButton());
+    runFrames(2);
+    ASSERT_NE(runningSetting(), nullptr);
+    // What the add-to-playlist scene leaves behind.
+    session().setAddTitle("通勤歌單");
+    session().setAddMessage("已加入 3 首歌曲");
+    session().setAddSongList(true);
+    director()->popScene();
+    runFrames(2);
+    ASSERT_TRUE(mainSceneRuns());
+    EXPECT_FALSE(session().getAddSongList());
+    EXPECT_GT(m_main->addResultLayer()->getOpacity(), 200);
+    EXPECT_EQ(m_main->addResultLayer()->getMessageLabel()->getString(), "已加入 3 首歌曲");
+    runFrames(95);  // 1.5 s
+    EXPECT_EQ(m_main->addResultLayer()->getOpacity(), 0);
 }
 
 }  // namespace

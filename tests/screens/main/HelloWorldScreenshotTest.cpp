@@ -19,7 +19,39 @@ protected:
     void SetUp() override {
         HelloWorldFixture::SetUp();
         signInAsDemoUser();
+        // What the opening scene leaves in the session: the hot albums and the events.
+        const Json::Value hot = call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
+                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "30");
+        });
+        for (const Json::Value& item : hot["getHotAlbum"]) {
+            AlbumData album;
+            album.albumId = item["AlbumId"].asString();
+            album.albumName = item["AlbumName"].asString();
+            album.singerName = item["SingerName"].asString();
+            album.image = album.albumId;
+            session().addDataToHotAlbumData(album);
+        }
         loadEventLists();
+        // Two playlists, one of them with songs, for the favourites.
+        for (const char* name : {"通勤歌單", "週末"}) {
+            call([&](const ApiTaskHandler& handler) {
+                ApiMusicTaskHelper::GetSingleton()->doNewMultiPlayList(
+                    nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(), name,
+                    "");
+            });
+        }
+        const std::vector<Playlist> lists = servicePlaylists();
+        ASSERT_FALSE(lists.empty());
+        std::string products;
+        for (const std::string& code : songsOfHotAlbums(6)) {
+            products += (products.empty() ? "" : "&products=") + code;
+        }
+        call([&](const ApiTaskHandler& handler) {
+            ApiMusicTaskHelper::GetSingleton()->doAddMyPlayList(
+                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(), products,
+                lists.front().id);
+        });
         enterMainScene();
         settle();
     }
@@ -66,6 +98,8 @@ TEST_F(HelloWorldScreenshotTest, EveryContentOfTheMainSceneRenders) {
     search(keyword);
     settle();
     EXPECT_EQ(shownContent(), static_cast<unsigned>(CONTENT_SEARCH));
+    // This host does not shorten texts: the scene does, and the keyword fits.
+    EXPECT_EQ(m_main->searchText()->getString(), keyword);
     save("6-search.png");
 
     // A singer of the results: the singer's albums.

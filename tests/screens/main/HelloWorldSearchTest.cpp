@@ -128,19 +128,29 @@ TEST_F(HelloWorldSearchTest, OnlyTheLatestSearchIsReadAndItsResultsArePushedOnce
 }
 
 TEST_F(HelloWorldSearchTest, AFailedSearchSaysSoStaysOnTheScreenAndResumesThePictures) {
-    setServiceFault("status", "search:500");
-    TaskDataCache::ClearCache();
-    search("xyz");
-    EXPECT_FALSE(session().getIsReady());  // pictures wait while the search runs
-    EXPECT_TRUE(stepUntil([&] { return m_main->messageBox() != nullptr; }));
-    EXPECT_TRUE(screentest::hasLabelWithText(m_main->messageBox(), text(Texts::kConnectionFailedPopup)));
-    EXPECT_FALSE(m_main->loadingMask()->isVisible());
-    EXPECT_TRUE(session().getIsReady());
-    EXPECT_FALSE(session().getIsSearching());
-    EXPECT_EQ(stack(), std::vector<int>({0}));
-    EXPECT_EQ(shownContent(), 0u);
-    EXPECT_EQ(session().getSizeofSearchSongList(), 0u);
-    EXPECT_EQ(session().getSearchSongTotalCount(), 0u);
+    const struct {
+        const char* fault;
+        const char* value;
+    } failures[] = {{"status", "search:500"}, {"malformed", "search"}, {"drop", "search"}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.fault);
+        setServiceFault("reset", "1");
+        setServiceFault(failure.fault, failure.value);
+        TaskDataCache::ClearCache();
+        search("xyz");
+        EXPECT_FALSE(session().getIsReady());  // pictures wait while the search runs
+        ASSERT_TRUE(stepUntil([&] { return m_main->messageBox() != nullptr; }));
+        EXPECT_TRUE(screentest::hasLabelWithText(m_main->messageBox(), text(Texts::kConnectionFailedPopup)));
+        EXPECT_FALSE(m_main->loadingMask()->isVisible());
+        EXPECT_TRUE(session().getIsReady());
+        EXPECT_FALSE(session().getIsSearching());
+        EXPECT_EQ(stack(), std::vector<int>({0}));
+        EXPECT_EQ(shownContent(), 0u);
+        EXPECT_EQ(session().getSizeofSearchSongList(), 0u);
+        EXPECT_EQ(session().getSearchSongTotalCount(), 0u);
+        tapNode(screentest::findMenuItem(m_main->messageBox()));
+        ASSERT_EQ(m_main->messageBox(), nullptr);
+    }
 }
 
 TEST_F(HelloWorldSearchTest, TheBackKeyGivesASearchUpAndItsAnswerChangesNothing) {
