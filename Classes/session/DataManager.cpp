@@ -269,6 +269,19 @@ void DataManager::setPlaybackPosition(int seconds, int durationSeconds) {
     }
 }
 
+void DataManager::clearMainSceneNodes() {
+    m_session.mainContent = nullptr;
+    m_session.minPlayerLoadingMask = nullptr;
+    m_session.functionMenu = nullptr;
+    m_session.searchResultLayer = nullptr;
+    m_session.searchSingerAlbumLayer = nullptr;
+    m_session.addMessageLayer = nullptr;
+    m_session.sampleBox = nullptr;
+    m_session.bigSampleBox = nullptr;
+    m_session.minControlButton = nullptr;
+    m_session.maxControlButton = nullptr;
+}
+
 void DataManager::setPlayerUIInfo(engine::WeakRef<PlayerUIInfo> node) {
     m_session.playerUIInfo = node;
     if (!m_session.playerUIInfo) {

@@ -204,6 +204,10 @@ public:
     engine::MenuItem* getMaxControlButton() const { return m_session.maxControlButton.get(); }
     void setMaxControlButton(engine::WeakRef<engine::MenuItem> item) { m_session.maxControlButton = item; }
 
+    // Forgets every node of the main scene above but the player (a restart of the sign-in
+    // builds a new main scene, which takes the player over).
+    void clearMainSceneNodes();
+
     // The mini player. Clearing it (null) also forgets its event handler.
     PlayerUIInfo* getPlayerUIInfo() const { return m_session.playerUIInfo.get(); }
     void setPlayerUIInfo(engine::WeakRef<PlayerUIInfo> node);

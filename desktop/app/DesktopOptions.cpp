@@ -30,10 +30,11 @@ bool parseFrameSize(const std::string& text, int& width, int& height) {
 
 std::string DesktopOptions::usage() {
     return "usage: cantora [options]\n"
+           "Runs the client (or, with --layout, shows one layout) in a window, or headless with a script.\n"
            "  --frame-size WxH        frame size in pixels (640x960); the design area is stretched onto it\n"
            "  --headless              no window; frames stay in memory (use with --script)\n"
            "  --script FILE           runs the scripted actions of FILE, then exits\n"
-           "  --layout FILE           shows one layout file built by the scene builder\n"
+           "  --layout FILE           shows one layout file (built by the scene builder) instead\n"
            "  --resources DIR         the resource root (the build tree's resources/ directory)\n"
            "  --unpaced               steps frames as fast as possible instead of in real time\n"
            "  --link LINK             a launch link, e.g. \"cantora://open?vcode=A1&pcode=P2&act=ReLogin\"\n"

@@ -46,6 +46,11 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     m_sendCleanupToScene = true;
+    // A scene waiting to come back (the root after popToRootScene) that is replaced before it
+    // ran again never comes back: clean it now, as popToRootScene cleans the scenes it drops.
+    if (m_sceneStack.back() != m_runningScene && m_sceneStack.back() != scene) {
+        m_sceneStack.back()->cleanup();
+    }
     m_sceneStack.back() = scene;
     m_nextScene = scene;
 }

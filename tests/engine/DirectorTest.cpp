@@ -106,6 +106,20 @@ TEST_F(DirectorTest, PopToRootCleansEverySceneAboveTheRoot) {
                                                       "enter root", "shown root"}));
 }
 
+TEST_F(DirectorTest, ReplacingTheRootRightAfterPopToRootCleansTheRoot) {
+    director->runWithScene(RecordingScene::create(&recorder, "root"));
+    director->step(0);
+    director->pushScene(RecordingScene::create(&recorder, "top"));
+    director->step(0);
+    takeEvents();
+    director->popToRootScene();
+    director->replaceScene(RecordingScene::create(&recorder, "new"));
+    director->step(0);
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"cleanup root", "exit top", "cleanup top", "enter new",
+                                                      "shown new"}));
+    EXPECT_EQ(director->getSceneStackSize(), 1u);
+}
+
 TEST_F(DirectorTest, CrossFadeKeepsBothScenesUntilItsDurationHasPassed) {
     director->runWithScene(RecordingScene::create(&recorder, "A"));
     director->step(0);
