@@ -899,7 +899,8 @@ void PlayerUIInfo::onEnter() {
         if (m_state == kStopped && hasCurrentSong()) {
             updateUIState(true);
         }
-    } else {
+    } else if (!(m_state == kPaused && m_resumeAt >= 0)) {
+        // A song restored from the last run is not playing: it stays shown paused where it was.
         addPlayerEvent(false, kStopped, kUnknownDuration);
     }
     if (session && session->getResetPlayer()) {

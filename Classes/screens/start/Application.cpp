@@ -70,6 +70,9 @@ bool Application::applicationDidFinishLaunching() {
     // 2. The session store, which the API framework sees from now on.
     m_dataManager.Initialize();
     DataBaseManager::s_DataBaseManager = &m_dataManager;
+    //    The now-playing list, song, repeat mode and position of the last run, before the player
+    //    that shows them paused is built below.
+    m_dataManager.restorePlayback();
     // 3. The service objects; the playback controller decides the tablet question here, while
     //    the device-layout table is found at the resource root alone.
     m_musicApi.Initialize();

@@ -300,4 +300,32 @@ TEST_F(ApplicationStartTest, RestartOverAPushedSceneLeavesOneSceneOnTheStack) {
     EXPECT_EQ(firstMainScene.get(), nullptr);
 }
 
+TEST_F(ApplicationStartTest, TheNextStartBringsThePlaybackOfTheLastRunBack) {
+    startApplication();
+    ASSERT_TRUE(mainSceneShown());
+    for (int song = 2; song >= 0; --song) {
+        NowPlayingListData entry;
+        entry.productCode = "P00" + std::to_string(song);
+        entry.songName = "song " + std::to_string(song);
+        entry.href = "http://127.0.0.1:9/stream/" + entry.productCode + ".wav";
+        session().addDataToNowPlayingList(entry);
+    }
+    session().setNowPlayingSongID(1);
+    session().setRepeatMode(PlayerUIInfo::kRepeatOne);
+    session().setPlaybackPosition(17, 40);
+    runFrames(1);  // the list is written at the end of the frame that changed it
+    stopApplication();
+
+    startApplication();
+    ASSERT_TRUE(mainSceneShown());
+    ASSERT_EQ(session().getSizeofNowPlayingList(), 3u) << "the opening scene's sign-in keeps the list";
+    EXPECT_EQ(session().getNowPlayingListByIndex(0).productCode, "P002") << "in the order it had";
+    EXPECT_EQ(session().getNowPlayingSongID(), 1);
+    PlayerUIInfo* player = application().player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getRepeatMode(), PlayerUIInfo::kRepeatOne);
+    EXPECT_EQ(player->getCurrentTime(), 17) << "the song is shown paused where it was";
+    EXPECT_EQ(player->getState(), PlayerUIInfo::kPaused) << "also for a guest, whose player stops on entering";
+}
+
 }  // namespace
