@@ -20,6 +20,7 @@
 #include "screens/common/AnswerFields.h"
 #include "screens/main/HelloWorld.h"
 #include "screens/main/PromoEvents.h"
+#include "screens/main/StartActions.h"
 #include "session/DataManager.h"
 #include "session/Facebook.h"
 #include "session/UserInfo.h"
@@ -52,45 +53,6 @@ std::string utf8(const char* big5) {
 DataManager& session() {
     return *DataManager::GetSingleton();
 }
-
-// A start action: the prefix it is found by, what it sets and the main function it opens.
-struct StartAction {
-    const char* prefix;
-    int mainFunction;
-    void (*apply)(DataManager& session, const std::string& code);
-};
-
-// The position of the event with that code in a list of the store; -1 when none has it.
-template <class Size, class Read>
-int positionOfEvent(const std::string& code, Size size, Read read) {
-    for (size_t i = 0; i < size; ++i) {
-        if (read(i).eventCode == code) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-const StartAction kStartActions[] = {
-    {"theme, ", 2,
-     [](DataManager& store, const std::string& code) {
-         const int position = positionOfEvent(code, store.getSizeofPromoEventList(),
-                                              [&](size_t i) { return store.getPromoEventListByIndex(i); });
-         if (position >= 0) {
-             store.setBannerID(position);
-         }
-     }},
-    {"vod, ", 0, [](DataManager& store, const std::string& code) { store.setGoToAlbumCode(code); }},
-    {"p1, ", 1, [](DataManager& store, const std::string& code) { store.setBillBoardCode(code); }},
-    {"p2, ", 3,
-     [](DataManager& store, const std::string& code) {
-         const int position = positionOfEvent(code, store.getSizeofRecommendedList(),
-                                              [&](size_t i) { return store.getRecommendedListByIndex(i); });
-         if (position >= 0) {
-             store.setRecommendIndex(position);
-         }
-     }},
-};
 
 }  // namespace
 
@@ -360,22 +322,7 @@ bool OpenScene::checkFromPushNotification(engine::UserDefault* store) {
     store->setStringForKey("ptype", "");
     store->setStringForKey("pushact", "");
     store->flush();
-    DataManager& data = session();
-    for (const StartAction& start : kStartActions) {
-        const size_t found = action.find(start.prefix);
-        if (found == std::string::npos) {
-            continue;
-        }
-        // The code is what follows the prefix, wherever in the text the prefix stands.
-        const std::string code = action.substr(found + std::char_traits<char>::length(start.prefix));
-        if (code.empty()) {
-            continue;
-        }
-        start.apply(data, code);
-        data.setMainFunctionIndex(start.mainFunction);
-        return true;
-    }
-    return false;
+    return StartActions::storePushAction(action, session());
 }
 
 void OpenScene::callBackChangeScene(engine::Node*) {

@@ -59,6 +59,11 @@ TEST_F(HelloWorldFullPlayerTest, TheBarGoesToTheFullPlayerAndComesBackOnTheBackK
     ASSERT_TRUE(mainSceneRuns());
     expectPlayerBack();
     EXPECT_EQ(stack(), std::vector<int>({0}));
+    tapNode(m_main->controlButton());
+    runFrames(30);
+    EXPECT_TRUE(m_main->functionMenu()->isOpen()) << "the bottom band takes touches again";
+    tapNode(m_main->controlButton());
+    runFrames(30);
 
     // And again: the bar makes the round trip as often as the user likes.
     openFullPlayer();

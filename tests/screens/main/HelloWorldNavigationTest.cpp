@@ -238,6 +238,9 @@ TEST_F(HelloWorldNavigationTest, TheSetButtonOpensTheSettingsAndIsEnabledAgainOn
     ASSERT_TRUE(mainSceneRuns());
     EXPECT_TRUE(m_main->setButton()->isEnabled());
     EXPECT_TRUE(m_main->searchBar()->isEnabled());
+    tapNode(m_main->controlButton());
+    runFrames(30);
+    EXPECT_TRUE(m_main->functionMenu()->isOpen()) << "the bottom band takes touches again";
 }
 
 TEST_F(HelloWorldNavigationTest, TheSettingsEntryOfTheMenuOpensTheSettings) {
