@@ -20,7 +20,7 @@
 #include "screens/browse/ActivityLayer.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/MoveLineBar.h"
-#include "support/EventRecords.h"
+#include "screens/main/PromoEvents.h"
 #include "support/ScreenFixture.h"
 #include "texts/Texts.h"
 
@@ -67,12 +67,6 @@ protected:
         DownloadPic::m_iNowDownloadPicCount = 0;
     }
 
-    static std::string stringOf(const Json::Value& item, const char* key) {
-        std::string value;
-        FUtils::JSON::parse(item, key, value);
-        return value;
-    }
-
     // The event list answer into the session's lists, with the main scene's rules: no event
     // without a code or with the withheld code, type "06" to the recommendations.
     void loadEvents() {
@@ -81,19 +75,7 @@ protected:
                 nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(), "1606", "",
                 "ap");
         });
-        session().clearPromoEventList();
-        session().clearRecommendedList();
-        for (const Json::Value& item : answer["getPromoEvent"]) {
-            PromoEventData event = screentest::eventOf(item);
-            if (event.eventCode.empty() || event.eventCode == "a000000485") {
-                continue;
-            }
-            if (stringOf(item, "EventType") == "06") {
-                session().addDataToRecommendedList(event);
-            } else {
-                session().addDataToPromoEventList(event);
-            }
-        }
+        PromoEvents::fillSessionLists(answer, session());  // as the main scene reads it
         ASSERT_GT(session().getSizeofPromoEventList(), 3u);
     }
 

@@ -16,7 +16,7 @@
 #include "screens/library/AddToSongListScene.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/FileNames.h"
-#include "support/EventRecords.h"
+#include "screens/main/PromoEvents.h"
 #include "support/NodeSearch.h"
 #include "support/ScreenFixture.h"
 #include "support/Screenshots.h"
@@ -24,8 +24,6 @@
 
 namespace {
 
-using screentest::eventOf;
-using screentest::stringOf;
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
@@ -72,19 +70,7 @@ protected:
                 nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(), "1606", "",
                 "ap");
         });
-        session().clearPromoEventList();
-        session().clearRecommendedList();
-        for (const Json::Value& item : answer["getPromoEvent"]) {
-            const std::string code = stringOf(item, "EventCode");
-            if (code.empty() || code == "a000000485") {
-                continue;
-            }
-            if (stringOf(item, "EventType") == "06") {
-                session().addDataToRecommendedList(eventOf(item));
-            } else {
-                session().addDataToPromoEventList(eventOf(item));
-            }
-        }
+        PromoEvents::fillSessionLists(answer, session());  // as the main scene reads it
         ASSERT_GE(session().getSizeofRecommendedList(), 4u);
     }
 
