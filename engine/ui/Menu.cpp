@@ -57,7 +57,7 @@ bool Menu::onTouchBegan(Touch* touch) {
         return false;
     }
     MenuItem* item = itemForTouch(touch);
-    if (!item) {
+    if (!item || !isShownAt(item, touch->getLocation())) {
         return false;
     }
     m_state = State::TrackingTouch;

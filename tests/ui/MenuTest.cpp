@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/ScrollView.h"
 
 namespace {
 
@@ -147,6 +148,30 @@ TEST_F(MenuTest, HiddenOrDisabledThingsTakeNoTouches) {
         parent->removeFromParent();
         below->removeFromParent();
     }
+}
+
+TEST_F(MenuTest, AnItemScrolledOutOfItsListsWindowLeavesTheTouchToWhatIsDrawnThere) {
+    // A list whose 200-high window ends at y 200; its content reaches below, where an item sits.
+    engine::ScrollView* list = engine::ScrollView::create(Size(400, 200));
+    list->setPosition(Point(100, 200));
+    scene()->addChild(list);
+    MenuItem* clippedAway = addItem(list->getContainer(), Point(150, -50));
+    MenuItem* inTheWindow = addItem(list->getContainer(), Point(150, 100));
+    TouchSink* below = TouchSink::create(0, true);
+    scene()->addChild(below);
+
+    tap(Point(250, 150));  // where the item below the window would be
+    EXPECT_TRUE(recorder->activated.empty());
+    EXPECT_EQ(below->began, 1) << "the touch goes on to what lies below";
+
+    tap(Point(250, 300));
+    ASSERT_EQ(recorder->activated.size(), 1u);
+    EXPECT_EQ(recorder->activated[0], inTheWindow);
+
+    list->setClippingToBounds(false);  // drawn below the window now, so touched there too
+    tap(Point(250, 150));
+    ASSERT_EQ(recorder->activated.size(), 2u);
+    EXPECT_EQ(recorder->activated[1], clippedAway);
 }
 
 TEST_F(MenuTest, PriorityOrderAndSwallowing) {

@@ -7,6 +7,7 @@
 #include "HelloWorldFixture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/MenuItemSprite.h"
+#include "engine/ui/TableView.h"
 #include "screens/account/Setting.h"
 #include "screens/browse/ActivityLayer.h"
 #include "screens/browse/BillBoardLayer.h"
@@ -241,6 +242,18 @@ TEST_F(HelloWorldNavigationTest, TheSetButtonOpensTheSettingsAndIsEnabledAgainOn
     tapNode(m_main->controlButton());
     runFrames(30);
     EXPECT_TRUE(m_main->functionMenu()->isOpen()) << "the bottom band takes touches again";
+}
+
+TEST_F(HelloWorldNavigationTest, AFingerScrollsTheOpenMenuOverThePlayerBar) {
+    enterMainScene();
+    tapNode(m_main->controlButton());
+    runFrames(30);
+    ASSERT_TRUE(m_main->functionMenu()->isOpen());
+    engine::TableView* strip = m_main->functionMenu()->getTableView();
+    const float before = strip->getContentOffset().x;
+    drag(engine::Point(520, 87), engine::Point(220, 87), 10);
+    runFrames(60);
+    EXPECT_LT(strip->getContentOffset().x, before - 100) << "the last entries come into the strip";
 }
 
 TEST_F(HelloWorldNavigationTest, TheSettingsEntryOfTheMenuOpensTheSettings) {
