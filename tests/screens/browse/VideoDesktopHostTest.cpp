@@ -1,16 +1,13 @@
 // The video screen with the desktop host's real video player instead of the recording host.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "VideoScreenFixture.h"
-#include "desktop/services/DesktopHostMethods.h"
 #include "desktop/services/MediaHost.h"
-#include "host/HostCallbacks.h"
 #include "host/JNIObject.h"
+#include "support/WithDesktopHost.h"
 
 namespace {
 
@@ -22,41 +19,11 @@ public:
     std::vector<int> states;
 };
 
-class NoExit : public desktop::ApplicationExit {
-public:
-    void requestExit() override {}
-};
-
-class VideoDesktopHostTest : public VideoScreenFixture {
-protected:
-    void TearDown() override {
-        m_methods.reset();
-        HostCallbacks::getInstance().clear();
-        VideoScreenFixture::TearDown();
-    }
-
-    // Frames at the pace the desktop host runs them, until `done` (the media runs in real time).
-    bool runRealFramesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_methods->update();
-            runFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    }
-
-    NoExit m_noExit;
-    std::unique_ptr<desktop::DesktopHostMethods> m_methods;
-};
+using VideoDesktopHostTest = screentest::WithDesktopHost<VideoScreenFixture>;
 
 TEST_F(VideoDesktopHostTest, TouchedMusicVideoPlaysFromTheWallsListAndEndsWithVideoFinished) {
     openScreenWithWall();
-    m_methods =
-        std::make_unique<desktop::DesktopHostMethods>(desktop::DesktopHostMethods::Settings{}, m_noExit);
+    startDesktopHost();
     auto reports = engine::RefPtr<HostReports>::adopt(new HostReports());
     setMediaPlayerPreparedDoneCallbackJNI(reports.get(), &HostReports::prepared, &HostReports::currentTime);
 

@@ -1,49 +1,17 @@
 // The singer's music videos with the desktop host's real video player instead of the recording host.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "ContentViewFixture.h"
-#include "desktop/services/DesktopHostMethods.h"
 #include "desktop/services/MediaHost.h"
 #include "engine/ui/TableViewCell.h"
 #include "framework/widgets/MultiColumnTableView.h"
-#include "host/HostCallbacks.h"
+#include "support/WithDesktopHost.h"
 
 namespace {
 
-class NoExit : public desktop::ApplicationExit {
-public:
-    void requestExit() override {}
-};
-
-class SingerMVsDesktopHostTest : public ContentViewFixture {
-protected:
-    void TearDown() override {
-        m_methods.reset();
-        HostCallbacks::getInstance().clear();
-        ContentViewFixture::TearDown();
-    }
-
-    // Frames at the pace the desktop host runs them, until `done` (the media runs in real time).
-    bool runRealFramesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_methods->update();
-            runFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    }
-
-    NoExit m_noExit;
-    std::unique_ptr<desktop::DesktopHostMethods> m_methods;
-};
+using SingerMVsDesktopHostTest = screentest::WithDesktopHost<ContentViewFixture>;
 
 TEST_F(SingerMVsDesktopHostTest, TheTouchedVideoPlaysFromTheSingersListAndItsEndBringsTheListBack) {
     show(FullPlayerShared::kVideos);
@@ -54,8 +22,7 @@ TEST_F(SingerMVsDesktopHostTest, TheTouchedVideoPlaysFromTheSingersListAndItsEnd
         session().addDataToNowPlayingList(song);
     }
     session().setNowPlayingSongID(0);
-    m_methods =
-        std::make_unique<desktop::DesktopHostMethods>(desktop::DesktopHostMethods::Settings{}, m_noExit);
+    startDesktopHost();
     // The player node listens to this host from now on.
     UserInfo::GetSingleton()->setMediaPlayerPreparedDoneCallback(
         player.get(), &PlayerUIInfo::mediaPlayerPreparedDone, &PlayerUIInfo::mediaCurrentTime);
