@@ -1,5 +1,10 @@
 #include "screens/start/Application.h"
 
+#include <cstdlib>  // names the C library (__GLIBC__)
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -107,6 +112,11 @@ void Application::applicationDidEnterBackground() {
     m_userInfo.setBackground(true);
     engine::TextureCache::getInstance()->removeAllTextures();
     engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+#ifdef __GLIBC__
+    // What the textures and the screens freed goes back to the system while the client waits in
+    // the background, instead of staying in the allocator's free lists.
+    malloc_trim(0);
+#endif
 }
 
 void Application::applicationWillEnterForeground() {
