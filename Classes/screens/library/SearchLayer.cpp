@@ -781,16 +781,23 @@ void SearchLayer::playSongCallback(engine::Ref* sender) {
     PlayActions::playOne(entry);
 }
 
-void SearchLayer::albumTileCallback(engine::Ref* sender) {
-    const int index = tagOf(sender);
-    DataManager* session = DataManager::GetSingleton();
-    if (!pressAllowed(Kind::kAlbums) || index < 0 ||
-        static_cast<size_t>(index) >= session->getSizeofSearchAlbumList()) {
-        return;
+bool SearchLayer::beginsDrillDown(Kind kind, int index) {
+    if (!pressAllowed(kind) || index < 0 || static_cast<size_t>(index) >= listSize(kind)) {
+        return false;
     }
-    m_chosenAlbum = session->getSearchAlbumListByIndex(static_cast<size_t>(index));
+    DataManager* session = DataManager::GetSingleton();
     session->pauseDownloadQueue();
     session->clearSearchAlbumShowSong();
+    return true;
+}
+
+void SearchLayer::albumTileCallback(engine::Ref* sender) {
+    const int index = tagOf(sender);
+    if (!beginsDrillDown(Kind::kAlbums, index)) {
+        return;
+    }
+    DataManager* session = DataManager::GetSingleton();
+    m_chosenAlbum = session->getSearchAlbumListByIndex(static_cast<size_t>(index));
     ApiMusicTaskHelper::GetSingleton()->doGetAlbumSong(
         engine::Director::getInstance()->getRunningScene(),
         m_albumSongs.open(this, &SearchLayer::onGetAlbumSongDone), m_chosenAlbum.albumId,
@@ -800,14 +807,11 @@ void SearchLayer::albumTileCallback(engine::Ref* sender) {
 
 void SearchLayer::singerTileCallback(engine::Ref* sender) {
     const int index = tagOf(sender);
-    DataManager* session = DataManager::GetSingleton();
-    if (!pressAllowed(Kind::kSingers) || index < 0 ||
-        static_cast<size_t>(index) >= session->getSizeofSearchSingerList()) {
+    if (!beginsDrillDown(Kind::kSingers, index)) {
         return;
     }
+    DataManager* session = DataManager::GetSingleton();
     m_chosenSinger = session->getSearchSingerListByIndex(static_cast<size_t>(index));
-    session->pauseDownloadQueue();
-    session->clearSearchAlbumShowSong();
     ApiMusicTaskHelper::GetSingleton()->doGetSearchSingerAlbum(
         engine::Director::getInstance()->getRunningScene(),
         m_singerAlbums.open(this, &SearchLayer::onGetSingerAlbumDone), session->getChannelServiceId(),

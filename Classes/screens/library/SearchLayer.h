@@ -156,6 +156,9 @@ private:
                   const std::function<void(DataManager&, const Json::Value&)>& add);
     // True when the press began in a band where the section's rows and tiles take presses.
     bool pressAllowed(SearchSection::Kind kind) const;
+    // A tile press that opens a page: true when the index is in the list; the pictures then wait
+    // while the page's answer comes.
+    bool beginsDrillDown(SearchSection::Kind kind, int index);
 
     SectionState m_sections[3];
     std::string m_keyword;
