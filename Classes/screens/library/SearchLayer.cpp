@@ -92,43 +92,44 @@ std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
 }
 
-size_t listSize(Kind kind) {
-    DataManager* session = DataManager::GetSingleton();
+// Where each section's results stand in the session.
+struct SectionRecords {
+    size_t (DataManager::*size)() const;      // results received so far
+    unsigned (DataManager::*total)() const;   // results the service has in all
+    bool (DataManager::*leftBehind)() const;  // the search was abandoned: its answers are dropped
+};
+
+const SectionRecords& recordsOf(Kind kind) {
+    static const SectionRecords kAlbumRecords{&DataManager::getSizeofSearchAlbumList,
+                                              &DataManager::getSearchAlbumTotalCount,
+                                              &DataManager::getLeaveSearchAlbum};
+    static const SectionRecords kSingerRecords{&DataManager::getSizeofSearchSingerList,
+                                               &DataManager::getSearchSingerTotalCount,
+                                               &DataManager::getLeaveSearchSinger};
+    static const SectionRecords kSongRecords{&DataManager::getSizeofSearchSongList,
+                                             &DataManager::getSearchSongTotalCount,
+                                             &DataManager::getLeaveSearchSong};
     switch (kind) {
         case Kind::kAlbums:
-            return session->getSizeofSearchAlbumList();
+            return kAlbumRecords;
         case Kind::kSingers:
-            return session->getSizeofSearchSingerList();
+            return kSingerRecords;
         case Kind::kSongs:
             break;
     }
-    return session->getSizeofSearchSongList();
+    return kSongRecords;
+}
+
+size_t listSize(Kind kind) {
+    return (DataManager::GetSingleton()->*recordsOf(kind).size)();
 }
 
 unsigned totalOf(Kind kind) {
-    DataManager* session = DataManager::GetSingleton();
-    switch (kind) {
-        case Kind::kAlbums:
-            return session->getSearchAlbumTotalCount();
-        case Kind::kSingers:
-            return session->getSearchSingerTotalCount();
-        case Kind::kSongs:
-            break;
-    }
-    return session->getSearchSongTotalCount();
+    return (DataManager::GetSingleton()->*recordsOf(kind).total)();
 }
 
 bool leftBehind(Kind kind) {
-    DataManager* session = DataManager::GetSingleton();
-    switch (kind) {
-        case Kind::kAlbums:
-            return session->getLeaveSearchAlbum();
-        case Kind::kSingers:
-            return session->getLeaveSearchSinger();
-        case Kind::kSongs:
-            break;
-    }
-    return session->getLeaveSearchSong();
+    return (DataManager::GetSingleton()->*recordsOf(kind).leftBehind)();
 }
 
 int tagOf(engine::Ref* sender) {
