@@ -12,6 +12,7 @@
 #include "desktop/media/GstMediaPlayer.h"
 #include "desktop/media/VideoFrameSink.h"
 #include "media/ToneMaker.h"
+#include "tests/support/TestPictures.h"
 
 namespace {
 
@@ -97,11 +98,7 @@ TEST_F(DemoServiceMediaTest, VideoFramesReachTheFrameSink) {
     EXPECT_EQ(reports.states[0], PlayerState::Playing);
     // The picture keeps its 4:3 shape on black: bars above and below, picture in the middle.
     cairo_surface_flush(target);
-    auto pixel = [&](int x, int y) {
-        const unsigned char* row =
-            cairo_image_surface_get_data(target) + y * cairo_image_surface_get_stride(target);
-        return *reinterpret_cast<const uint32_t*>(row + x * 4) & 0xFFFFFF;
-    };
+    auto pixel = [&](int x, int y) { return testsupport::pixelAt(target, x, y) & 0xFFFFFF; };
     EXPECT_EQ(pixel(32, 2), 0u);
     EXPECT_NE(pixel(32, 48), 0u);
     cairo_destroy(context);

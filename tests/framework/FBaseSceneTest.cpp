@@ -1,4 +1,3 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -404,28 +403,6 @@ TEST_F(FBaseSceneTest, ResetRebuildsFromTheSameDocument) {
         << "without reset the layout is built again beside the old nodes";
 }
 
-// A saved frame read back: the colour at design point (x, y) of the 640 x 960 frame, y up.
-class SavedFrame {
-public:
-    explicit SavedFrame(const fs::path& path)
-        : m_surface(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~SavedFrame() { cairo_surface_destroy(m_surface); }
-    SavedFrame(const SavedFrame&) = delete;
-    SavedFrame& operator=(const SavedFrame&) = delete;
-
-    bool loaded() const { return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS; }
-    Color3B at(int x, int y) const {
-        const unsigned char* row =
-            cairo_image_surface_get_data(m_surface) +
-            (cairo_image_surface_get_height(m_surface) - 1 - y) * cairo_image_surface_get_stride(m_surface);
-        uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
-        return Color3B(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
-    }
-
-private:
-    cairo_surface_t* m_surface;
-};
-
 TEST_F(FBaseSceneTest, ALayoutRendersToAPng) {
     Renderer renderer(640, 960);
     Director::getInstance()->setRenderer(&renderer);
@@ -440,21 +417,22 @@ TEST_F(FBaseSceneTest, ALayoutRendersToAPng) {
     Director::getInstance()->step(0);
     fs::path png = m_resources.path() / "frame.png";
     ASSERT_TRUE(renderer.savePng(png.string()));
-    SavedFrame frame(png);
+    testsupport::SavedPicture frame(png);
     ASSERT_TRUE(frame.loaded());
 
-    EXPECT_EQ(frame.at(100, 50), Color3B(0x80, 0x40, 0x20)) << "the layer's colour, bytes read red first";
-    EXPECT_EQ(frame.at(201, 50), Color3B::black());
-    EXPECT_EQ(frame.at(315, 15), Color3B(51, 153, 230)) << "the sprite's picture";
+    EXPECT_EQ(frame.at(100, 50).rgb(), Color3B(0x80, 0x40, 0x20))
+        << "the layer's colour, bytes read red first";
+    EXPECT_EQ(frame.at(201, 50).rgb(), Color3B::black());
+    EXPECT_EQ(frame.at(315, 15).rgb(), Color3B(51, 153, 230)) << "the sprite's picture";
     int lit = 0;
     for (int y = 400; y < 460; ++y) {
         for (int x = 0; x < 300; ++x) {
-            lit += frame.at(x, y) != Color3B::black();
+            lit += frame.at(x, y).rgb() != Color3B::black();
         }
     }
     EXPECT_GT(lit, 200) << "the Chinese title shows as glyphs";
-    EXPECT_EQ(frame.at(299, 650), Color3B(0, 255, 0)) << "the scroll view's content inside the view";
-    EXPECT_EQ(frame.at(301, 650), Color3B::black()) << "and cut at the view's edge";
+    EXPECT_EQ(frame.at(299, 650).rgb(), Color3B(0, 255, 0)) << "the scroll view's content inside the view";
+    EXPECT_EQ(frame.at(301, 650).rgb(), Color3B::black()) << "and cut at the view's edge";
 }
 
 TEST_F(FBaseSceneTest, ReplaceSceneCrossFadesInAFifthOfASecond) {
