@@ -17,9 +17,9 @@
 
 namespace screentest {
 
-// Before a test: `writablePath` as the writable directory, the build's resources with `searchPaths`
-// below them, no settings or keys loaded, no cached answers, no HTTP requests under way, and
-// version 1.0.0 with `userAgent` as the device's.
+// Before a test: `writablePath` as the writable directory, the build's resources (the includer's
+// CANTORA_RESOURCE_DIR) with `searchPaths` below them, no settings or keys loaded, no cached
+// answers, no HTTP requests under way, and version 1.0.0 with `userAgent` as the device's.
 inline void resetClientState(const std::string& writablePath, const std::vector<std::string>& searchPaths,
                              const std::string& userAgent) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
