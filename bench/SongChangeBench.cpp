@@ -16,11 +16,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "CatalogueService.h"
-#include "ServiceData.h"
+#include "DemoService.h"
 #include "bench/support/RatioReporter.h"
 #include "desktop/media/GstMediaPlayer.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -28,35 +26,18 @@ using desktop::GstMediaPlayer;
 using desktop::PlayerState;
 using Clock = std::chrono::steady_clock;
 
-// The demo service on a loopback port with a guest session, and the addresses of two songs.
-class Service {
-public:
-    Service() : m_directory("cantora-song-change-bench") {
-        service::ServiceOptions options;
-        options.host = "127.0.0.1";
-        options.port = 0;
-        options.dataDirectory = m_directory.path().string();
-        m_service = std::make_unique<service::CatalogueService>(options);
-        m_service->start();
-        service::ServiceData& data = m_service->data();
-        const std::string cuid = data.accounts().signInAsGuest("bench-imei", "bench").session->cuid;
-        auto songs = data.catalogue().songsOfAlbum(data.catalogue().hotAlbums(1).at(0).id);
-        for (int index = 0; index < 2; ++index) {
-            m_songs[index] =
-                m_service->baseUrl() + "/stream/audio/" + songs.at(index).productCode + ".wav?cuid=" + cuid;
-        }
-    }
-    const std::string& song(int index) const { return m_songs[index]; }
-
-private:
-    testsupport::ScratchDirectory m_directory;
-    std::unique_ptr<service::CatalogueService> m_service;
-    std::string m_songs[2];
-};
-
-Service& demoService() {
-    static Service service;
+// Two songs of one album on the demo service (in this process, on a loopback port).
+DemoService& demoService() {
+    static DemoService service;
     return service;
+}
+const std::string& firstSong() {
+    static const std::string url = demoService().songUrl(demoService().songProductCode());
+    return url;
+}
+const std::string& nextSong() {
+    static const std::string url = demoService().songUrl(demoService().nextSongProductCode());
+    return url;
 }
 
 // When each buffer left the audio sink (at its playing time), and whether the song changed.
@@ -147,7 +128,7 @@ public:
     void playLastSecondOfFirstSong(const std::string& next) {
         times->reset();
         last.reset();
-        player.setDataSource(demoService().song(0));
+        player.setDataSource(firstSong());
         pollUntil([&] { return last == PlayerState::Playing; });
         last.reset();
         player.setNextDataSource(next);
@@ -169,12 +150,12 @@ double seconds(Clock::duration duration) {
 void BM_SilenceWithTheNextSongAnnounced(benchmark::State& state) {
     Player player;
     for (auto _ : state) {
-        player.playLastSecondOfFirstSong(demoService().song(1));
+        player.playLastSecondOfFirstSong(nextSong());
         player.pollUntil([&] { return player.times->silence().has_value(); });
         state.SetIterationTime(seconds(*player.times->silence()));
         // The host asks for the song it has already moved on to.
         player.pollUntil([&] { return player.last == PlayerState::Stopped; });
-        player.player.setDataSource(demoService().song(1));
+        player.player.setDataSource(nextSong());
     }
 }
 BENCHMARK(BM_SilenceWithTheNextSongAnnounced)
@@ -192,7 +173,7 @@ void BM_SilenceWithTheNextSongAskedForAtTheEnd(benchmark::State& state) {
         player.onReport = [&](PlayerState reported) {
             if (reported == PlayerState::Stopped) {
                 player.times->expectNewSong();
-                player.player.setDataSource(demoService().song(1));
+                player.player.setDataSource(nextSong());
             }
         };
         player.pollUntil([&] { return player.times->silence().has_value(); });
@@ -213,7 +194,7 @@ void BM_ColdStartOfTheSameSong(benchmark::State& state) {
         player.times->reset();
         player.times->expectNewSong();
         const Clock::time_point asked = Clock::now();
-        player.player.setDataSource(demoService().song(1));
+        player.player.setDataSource(nextSong());
         player.pollUntil([&] { return player.times->firstOfNext().has_value(); });
         state.SetIterationTime(seconds(*player.times->firstOfNext() - asked));
     }

@@ -9,12 +9,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "CatalogueService.h"
 #include "ServiceTestData.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/platform/FileUtils.h"
@@ -28,10 +26,10 @@
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FHttpClient.h"
 #include "host/FDeviceInfo.h"
-#include "host/HostMethods.h"
 #include "screens/main/HelloWorld.h"
 #include "screens/start/Application.h"
 #include "session/DataManager.h"
+#include "tests/screens/support/ClientState.h"
 #include "tests/support/JniHelperTestHost.h"
 #include "tests/support/ScratchDirectory.h"
 
@@ -75,32 +73,18 @@ public:
         FDeviceInfo::g_strUserAgent = "CantoraStartupBench/1.0";
         FDeviceInfo::g_strImei = "imei-startup-bench";
         director()->setFrameSize(engine::Size(640, 960));
-        service::ServiceOptions options;
-        options.port = 0;
-        options.dataDirectory = m_serviceData.path();
-        options.rateLimitRequests = 1000000;
-        m_service = std::make_unique<service::CatalogueService>(options);
-        const int port = m_service->start();
-        ::unsetenv("no_proxy");
-        ::unsetenv("NO_PROXY");
-        ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
-        for (const HostMethod& method : HostMethods::kAll) {
-            m_host.define(method.classPath, method.name, method.signature,
-                          engine::JniHelperTestHost::neutralResultFor(method.signature));
-        }
+        screentest::defineNeutralHostMethods(m_host);
     }
     ~StartupWorld() {
         FHttpClient::getInstance()->lazyFinalize();
         director()->reset();
-        m_service->stop();
         engine::UserDefault::destroyInstance();
         engine::Keystore::destroyInstance();
     }
 
 private:
     testsupport::ScratchDirectory m_writable{"startup-bench"};
-    service::testing::TestDataDirectory m_serviceData;
-    std::unique_ptr<service::CatalogueService> m_service;
+    service::testing::ProxiedService m_service{1000000};
     engine::JniHelperTestHost m_host;
 };
 

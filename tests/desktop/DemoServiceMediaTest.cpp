@@ -2,30 +2,22 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "DemoService.h"
 #include "LoopbackMediaServer.h"
+#include "PlayerReports.h"
 #include "desktop/media/GstMediaPlayer.h"
 #include "desktop/media/VideoFrameSink.h"
 #include "media/ToneMaker.h"
+#include "tests/support/TestPictures.h"
 
 namespace {
 
 using desktop::GstMediaPlayer;
 using desktop::PlayerState;
-
-class Reports : public desktop::MediaPlayerListener {
-public:
-    void mediaPlayerReported(PlayerState state, int durationSeconds) override {
-        states.push_back(state);
-        durations.push_back(durationSeconds);
-    }
-    std::vector<PlayerState> states;
-    std::vector<int> durations;
-};
 
 class DemoServiceMediaTest : public ::testing::Test {
 protected:
@@ -36,18 +28,11 @@ protected:
     }
 
     bool pollUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            player.pollEvents(std::chrono::milliseconds(20));
-        }
-        return true;
+        return ::pollUntil(player, done, std::chrono::seconds(15));
     }
 
     static DemoService* s_service;
-    Reports reports;
+    PlayerReports reports;
     GstMediaPlayer player{reports, GstMediaPlayer::AudioOutput::Null, GstMediaPlayer::VideoOutput::None};
 };
 
@@ -99,10 +84,6 @@ TEST_F(DemoServiceMediaTest, UnplayableAddressesReportTheirStates) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DemoServiceMediaTest, VideoFramesReachTheFrameSink) {
     desktop::VideoFrameSink frames;
     GstMediaPlayer video(reports, GstMediaPlayer::AudioOutput::Null, GstMediaPlayer::VideoOutput::Frames,
@@ -111,22 +92,13 @@ TEST_F(DemoServiceMediaTest, VideoFramesReachTheFrameSink) {
 
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 96);
     cairo_t* context = cairo_create(target);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    bool painted = false;
-    while (!painted && std::chrono::steady_clock::now() < deadline) {
-        video.pollEvents(std::chrono::milliseconds(20));
-        painted = frames.paintLatest(context, 64, 96);
-    }
-    ASSERT_TRUE(painted);
+    ASSERT_TRUE(::pollUntil(
+        video, [&] { return frames.paintLatest(context, 64, 96); }, std::chrono::seconds(15)));
     ASSERT_FALSE(reports.states.empty());
     EXPECT_EQ(reports.states[0], PlayerState::Playing);
     // The picture keeps its 4:3 shape on black: bars above and below, picture in the middle.
     cairo_surface_flush(target);
-    auto pixel = [&](int x, int y) {
-        const unsigned char* row =
-            cairo_image_surface_get_data(target) + y * cairo_image_surface_get_stride(target);
-        return *reinterpret_cast<const uint32_t*>(row + x * 4) & 0xFFFFFF;
-    };
+    auto pixel = [&](int x, int y) { return testsupport::pixelAt(target, x, y) & 0xFFFFFF; };
     EXPECT_EQ(pixel(32, 2), 0u);
     EXPECT_NE(pixel(32, 48), 0u);
     cairo_destroy(context);

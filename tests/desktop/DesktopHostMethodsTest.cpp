@@ -21,6 +21,7 @@
 #include "host/JNIObject.h"
 #include "host/LmCodeHelper.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestPictures.h"
 
 namespace {
 
@@ -245,14 +246,9 @@ TEST_F(DesktopHostMethodsTest, GifBecomesPngInPlace) {
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(png), 4);
     EXPECT_EQ(cairo_image_surface_get_height(png), 2);
-    auto pixel = [&](int x, int y) {
-        const unsigned char* row =
-            cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
-        return *reinterpret_cast<const uint32_t*>(row + x * 4);
-    };
-    EXPECT_EQ(pixel(0, 0), 0xFFFF0000u);
-    EXPECT_EQ(pixel(3, 0), 0x00000000u) << "transparent";
-    EXPECT_EQ(pixel(2, 1), 0xFF0000FFu);
+    EXPECT_EQ(testsupport::pixelAt(png, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(testsupport::pixelAt(png, 3, 0), 0x00000000u) << "transparent";
+    EXPECT_EQ(testsupport::pixelAt(png, 2, 1), 0xFF0000FFu);
     cairo_surface_destroy(png);
     EXPECT_FALSE(fs::exists(picture.string() + ".png-part"));
 }

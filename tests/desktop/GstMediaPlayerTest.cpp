@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
-#include <vector>
+#include <string>
 
 #include "LoopbackMediaServer.h"
+#include "PlayerReports.h"
 #include "desktop/media/GstMediaPlayer.h"
 
 namespace {
@@ -11,48 +13,20 @@ namespace {
 using desktop::GstMediaPlayer;
 using desktop::PlayerState;
 
-struct Report {
-    PlayerState state;
-    int duration;
-};
-
-class RecordingListener : public desktop::MediaPlayerListener {
-public:
-    void mediaPlayerReported(PlayerState state, int durationSeconds) override {
-        reports.push_back({state, durationSeconds});
-    }
-    bool heard(PlayerState state) const {
-        for (const Report& report : reports) {
-            if (report.state == state) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<Report> reports;
-};
-
 class GstMediaPlayerTest : public ::testing::Test {
 protected:
     // Real playback over loopback: wait, in bounded slices, until the player has said enough.
     bool pollUntil(const std::function<bool()>& done,
                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            player.pollEvents(std::chrono::milliseconds(20));
-        }
-        return true;
+        return ::pollUntil(player, done, limit);
     }
     bool pollFor(std::chrono::milliseconds span) {
         return !pollUntil([] { return false; }, span);
     }
-    bool heardCount(size_t count) { return listener.reports.size() >= count; }
+    bool heardCount(size_t count) { return listener.states.size() >= count; }
 
     LoopbackMediaServer server;  // outlives the player, which closes its connections first
-    RecordingListener listener;
+    PlayerReports listener;
     GstMediaPlayer player{listener, GstMediaPlayer::AudioOutput::Null, GstMediaPlayer::VideoOutput::None};
 };
 
@@ -60,16 +34,16 @@ TEST_F(GstMediaPlayerTest, PlaysStreamReportsDurationPositionAndEnd) {
     player.setDataSource(server.url("/tone-2.wav"));
 
     ASSERT_TRUE(pollUntil([&] { return heardCount(1); }));
-    EXPECT_EQ(listener.reports[0].state, PlayerState::Playing);
-    EXPECT_EQ(listener.reports[0].duration, 2);
+    EXPECT_EQ(listener.states[0], PlayerState::Playing);
+    EXPECT_EQ(listener.durations[0], 2);
     EXPECT_EQ(player.durationSeconds(), 2);
     EXPECT_TRUE(player.isPlaying());
 
     ASSERT_TRUE(pollUntil([&] { return player.positionSeconds() >= 1; }));
     ASSERT_TRUE(pollUntil([&] { return heardCount(2); }));
-    EXPECT_EQ(listener.reports[1].state, PlayerState::Stopped);
+    EXPECT_EQ(listener.states[1], PlayerState::Stopped);
     EXPECT_FALSE(player.isPlaying());
-    EXPECT_EQ(listener.reports.size(), 2u);
+    EXPECT_EQ(listener.states.size(), 2u);
 }
 
 struct FailureCase {
@@ -91,10 +65,10 @@ TEST_F(GstMediaPlayerTest, FailuresReportTheirStateCodes) {
     };
     for (const FailureCase& failure : cases) {
         SCOPED_TRACE(failure.name);
-        listener.reports.clear();
+        listener.clear();
         player.setDataSource(failure.address(server));
         ASSERT_TRUE(pollUntil([&] { return heardCount(1); }));
-        EXPECT_EQ(listener.reports[0].state, failure.expected);
+        EXPECT_EQ(listener.states[0], failure.expected);
         EXPECT_FALSE(player.isPlaying());
         EXPECT_EQ(player.positionSeconds(), 0);
     }
@@ -106,8 +80,8 @@ TEST_F(GstMediaPlayerTest, SeekLandsNearTargetAndReportsPlayingAgain) {
 
     player.seekTo(5);
     ASSERT_TRUE(pollUntil([&] { return heardCount(2); }));
-    EXPECT_EQ(listener.reports[1].state, PlayerState::Playing);
-    EXPECT_EQ(listener.reports[1].duration, 8);
+    EXPECT_EQ(listener.states[1], PlayerState::Playing);
+    EXPECT_EQ(listener.durations[1], 8);
     EXPECT_NEAR(player.positionSeconds(), 5, 1);
 }
 
@@ -132,8 +106,8 @@ TEST_F(GstMediaPlayerTest, NewSourceSilencesTheOldOne) {
     player.setDataSource(server.url("/tone-2.wav"));
     ASSERT_TRUE(pollUntil([&] { return heardCount(1); }));
     pollFor(std::chrono::milliseconds(300));
-    ASSERT_EQ(listener.reports.size(), 1u);
-    EXPECT_EQ(listener.reports[0].state, PlayerState::Playing);
+    ASSERT_EQ(listener.states.size(), 1u);
+    EXPECT_EQ(listener.states[0], PlayerState::Playing);
 }
 
 }  // namespace

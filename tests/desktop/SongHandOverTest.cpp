@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DemoService.h"
+#include "PlayerReports.h"
 #include "desktop/media/GstMediaPlayer.h"
 #include "media/ToneMaker.h"
 
@@ -14,47 +15,34 @@ namespace {
 using desktop::GstMediaPlayer;
 using desktop::PlayerState;
 
-class Reports : public desktop::MediaPlayerListener {
-public:
-    void mediaPlayerReported(PlayerState state, int durationSeconds) override {
-        states.push_back(state);
-        durations.push_back(durationSeconds);
-    }
-    std::vector<PlayerState> states;
-    std::vector<int> durations;
-};
-
 class SongHandOverTest : public ::testing::Test {
 protected:
     bool pollUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            player.pollEvents(std::chrono::milliseconds(20));
-        }
-        return true;
+        return ::pollUntil(player, done, std::chrono::seconds(20));
     }
     // The song plays from a second before its end, with `next` announced while it plays (it
-    // is about to finish as soon as it has landed there).
-    void playEndOf(const std::string& url, const std::string& next) {
+    // is about to finish as soon as it has landed there); `withdrawn`: announced, then withdrawn
+    // before the seek.
+    void playEndOf(const std::string& url, const std::string& next, bool withdrawn = false) {
         player.setDataSource(url);
         ASSERT_TRUE(pollUntil([&] { return reports.states.size() == 1; }));
         player.setNextDataSource(next);
+        if (withdrawn) {
+            player.setNextDataSource("");
+        }
         player.seekTo(player.durationSeconds() - 1);
         ASSERT_TRUE(pollUntil([&] { return reports.states.size() == 2; }));
-        reports.states.clear();
+        reports.clear();
     }
 
     DemoService service;
-    Reports reports;
+    PlayerReports reports;
     GstMediaPlayer player{reports, GstMediaPlayer::AudioOutput::Null, GstMediaPlayer::VideoOutput::None};
 };
 
 TEST_F(SongHandOverTest, TheAnnouncedSongFollowsWithoutARestartAndIsPlayingWhenAskedFor) {
     const std::string next = service.songUrl(service.nextSongProductCode());
-    playEndOf(service.songUrl(service.songProductCode()), next);
+    ASSERT_NO_FATAL_FAILURE(playEndOf(service.songUrl(service.songProductCode()), next));
     ASSERT_TRUE(pollUntil([&] { return !reports.states.empty(); }));
     EXPECT_EQ(reports.states, std::vector<PlayerState>{PlayerState::Stopped}) << "the first song's end";
     EXPECT_EQ(player.uri(), next);
@@ -74,34 +62,26 @@ TEST_F(SongHandOverTest, AWithdrawnOrDifferentNextSongStartsAfreshFromTheEnd) {
     const std::string next = service.songUrl(service.nextSongProductCode());
     struct Case {
         const char* name;
-        std::string announced;  // then withdrawn with ""
-        std::string askedFor;   // at the end
+        bool withdrawn;        // the next song, announced, is withdrawn before the end
+        std::string askedFor;  // at the end
     };
     const Case cases[] = {
-        {"withdrawn", next, next},
-        {"another song asked for", "", service.songUrl(service.songProductCode())},
+        {"withdrawn", true, next},
+        {"another song asked for", false, service.songUrl(service.songProductCode())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        player.setDataSource(service.songUrl(service.songProductCode()));
-        ASSERT_TRUE(pollUntil([&] { return reports.states.size() == 1; }));
-        player.setNextDataSource(c.announced.empty() ? next : c.announced);
-        if (!c.announced.empty()) {
-            player.setNextDataSource("");
-        }
-        player.seekTo(player.durationSeconds() - 1);
-        ASSERT_TRUE(pollUntil([&] { return reports.states.size() == 2; }));
-        reports.states.clear();
+        ASSERT_NO_FATAL_FAILURE(playEndOf(service.songUrl(service.songProductCode()), next, c.withdrawn));
         ASSERT_TRUE(pollUntil([&] { return !reports.states.empty(); }));
         EXPECT_EQ(reports.states, std::vector<PlayerState>{PlayerState::Stopped});
-        EXPECT_EQ(player.isPlaying(), c.announced.empty()) << "only an announced song goes on";
+        EXPECT_EQ(player.isPlaying(), !c.withdrawn) << "only an announced song goes on";
 
         player.setDataSource(c.askedFor);
         EXPECT_EQ(reports.states.size(), 1u) << "the source asked for is prepared first";
         ASSERT_TRUE(pollUntil([&] { return reports.states.size() == 2; }));
         EXPECT_EQ(reports.states[1], PlayerState::Playing);
         EXPECT_EQ(player.uri(), c.askedFor);
-        reports.states.clear();
+        reports.clear();
     }
 }
 

@@ -1,12 +1,12 @@
 // A song whose stream is lost while it plays, against the demo service cutting its answers.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
 
 #include "DemoService.h"
+#include "PlayerReports.h"
 #include "desktop/media/GstMediaPlayer.h"
 #include "http/FaultSwitches.h"
 
@@ -14,15 +14,6 @@ namespace {
 
 using desktop::GstMediaPlayer;
 using desktop::PlayerState;
-
-class StateLog : public desktop::MediaPlayerListener {
-public:
-    void mediaPlayerReported(PlayerState state, int) override { states.push_back(state); }
-    bool saw(PlayerState state) const {
-        return std::find(states.begin(), states.end(), state) != states.end();
-    }
-    std::vector<PlayerState> states;
-};
 
 class StreamReconnectTest : public ::testing::Test {
 protected:
@@ -38,18 +29,11 @@ protected:
     }
 
     bool pollUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            player.pollEvents(std::chrono::milliseconds(20));
-        }
-        return true;
+        return ::pollUntil(player, done, std::chrono::seconds(20));
     }
 
     DemoService service;
-    StateLog log;
+    PlayerReports log;
     GstMediaPlayer player{log, GstMediaPlayer::AudioOutput::Null, GstMediaPlayer::VideoOutput::None, nullptr,
                           desktop::ReconnectPolicy{3, std::chrono::milliseconds(100)}};
 };

@@ -19,6 +19,7 @@
 
 #include "ProbeResources.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestPictures.h"
 
 extern char** environ;
 
@@ -150,11 +151,7 @@ TEST(WindowUnderXvfbTest, RealWindowTakesAClickAndShowsTheFrame) {
     EXPECT_EQ(cairo_image_surface_get_width(shot), 640);
     EXPECT_EQ(cairo_image_surface_get_height(shot), 960);
     // The button's orange at design (160, 130), frame pixel (160, 830); black elsewhere.
-    auto pixel = [&](int x, int y) {
-        const unsigned char* row =
-            cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot);
-        return *reinterpret_cast<const uint32_t*>(row + x * 4) & 0xFFFFFF;
-    };
+    auto pixel = [&](int x, int y) { return testsupport::pixelAt(shot, x, y) & 0xFFFFFF; };
     uint32_t button = pixel(160, 830);
     EXPECT_EQ(button >> 16, 0xFFu);
     EXPECT_NEAR(static_cast<int>((button >> 8) & 0xFF), 0x80, 2);

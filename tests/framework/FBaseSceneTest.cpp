@@ -1,4 +1,3 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -44,6 +43,11 @@ public:
             screen->InitFBase(true);
         }
         return screen;
+    }
+    // The node of that name when it is a T.
+    template <class T>
+    T* find(const std::string& name) {
+        return dynamic_cast<T*>(getNode(name));
     }
     void OnClick(Ref* sender) override { clicks.push_back(sender); }
     void OnValueChanged(Ref* sender, ControlEvent) override { valueChanges.push_back(sender); }
@@ -124,7 +128,7 @@ TEST_F(FBaseSceneTest, CommonAttributesPlaceAndNameTheNode) {
         "zOrder=\"2.9\""
         " Tag=\"7\"/>"
         "<shy Type=\"LayerColor\" Visible=\"false\"/><gone Type=\"LayerColor\" Visible=\"False\"/>");
-    auto* box = dynamic_cast<LayerColor*>(screen->getNode("box"));
+    auto* box = screen->find<LayerColor>("box");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getZOrder(), 2);
     EXPECT_EQ(box->getTag(), 7);
@@ -161,11 +165,11 @@ TEST_F(FBaseSceneTest, SizesAndOffsetsThatAreNotFiniteReadAsZero) {
         "<list Type=\"ScrollView\" PosX=\"inf\" PosY=\"nan\" Width=\"-inf\" Height=\"nan\""
         " ContentWidth=\"nan\" ContentHeight=\"inf\" ContentOffsetX=\"nan\" ContentOffsetY=\"-inf\"/>"
         "<box Type=\"LayerColor\" PosX=\"nan\" PosY=\"-inf\" Width=\"inf\" Height=\"nan\"/>");
-    auto* grid = dynamic_cast<FMultiColumnTableView*>(screen->getNode("grid"));
+    auto* grid = screen->find<FMultiColumnTableView>("grid");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->getTableView()->getViewSize(), Size(0, 30));
     EXPECT_EQ(grid->getContentSize(), Size(0, 30));
-    auto* list = dynamic_cast<ScrollView*>(screen->getNode("list"));
+    auto* list = screen->find<ScrollView>("list");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getPosition(), Point(0, 0));
     EXPECT_EQ(list->getViewSize(), Size(0, 0));
@@ -206,7 +210,7 @@ TEST_F(FBaseSceneTest, MissingImagesLeaveTheElementAndItsSubtreeOut) {
         "<present Type=\"Sprite\" Image=\"a.png\"/>");
     EXPECT_EQ(screen->getNode("picture"), nullptr);
     EXPECT_EQ(screen->getNode("child"), nullptr);
-    ASSERT_NE(dynamic_cast<Sprite*>(screen->getNode("present")), nullptr);
+    ASSERT_NE(screen->find<Sprite>("present"), nullptr);
 }
 
 TEST_F(FBaseSceneTest, LabelsGetTheirFontAlignmentAndAWhiteStrokeByDefault) {
@@ -215,7 +219,7 @@ TEST_F(FBaseSceneTest, LabelsGetTheirFontAlignmentAndAWhiteStrokeByDefault) {
         "Height=\"40\""
         " HorizontalAlignment=\"kTextAlignmentCenter\" VerticalAlignment=\"kVerticalTextAlignmentBottom\"/>"
         "<shadowed Type=\"LabelTTF\" Text=\"x\" ShadowOffsetX=\"2\" StrokeSize=\"-1\"/>");
-    auto* title = dynamic_cast<Label*>(screen->getNode("title"));
+    auto* title = screen->find<Label>("title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getString(), "新歌");
     EXPECT_EQ(title->getFontName(), "Tahoma");
@@ -227,7 +231,7 @@ TEST_F(FBaseSceneTest, LabelsGetTheirFontAlignmentAndAWhiteStrokeByDefault) {
     EXPECT_EQ(title->getStrokeColor(), Color3B::white());
     EXPECT_FALSE(title->hasShadow());
 
-    auto* shadowed = dynamic_cast<Label*>(screen->getNode("shadowed"));
+    auto* shadowed = screen->find<Label>("shadowed");
     ASSERT_NE(shadowed, nullptr);
     EXPECT_TRUE(shadowed->hasShadow());
     EXPECT_FALSE(shadowed->hasStroke()) << "a negative stroke size asks for no stroke";
@@ -243,12 +247,12 @@ TEST_F(FBaseSceneTest, NinePatchInsetsApplyOnlyToDotNinePicturesWithAWidthAndHei
         " CapInsetsH=\"6\"/>"
         "<noWidth Type=\"Scale9Sprite\" Image=\"frame.9.png\" CapInsetsX=\"12\" CapInsetsY=\"10\" "
         "CapInsetsH=\"6\"/>");
-    auto* marked = dynamic_cast<Scale9Sprite*>(screen->getNode("marked"));
+    auto* marked = screen->find<Scale9Sprite>("marked");
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->getTextureRect(), Rect(3, 3, 36, 36));
     EXPECT_EQ(marked->getCapInsets(), Rect(10, 8, 8, 6));
     for (const char* name : {"plain", "noWidth"}) {
-        auto* sprite = dynamic_cast<Scale9Sprite*>(screen->getNode(name));
+        auto* sprite = screen->find<Scale9Sprite>(name);
         ASSERT_NE(sprite, nullptr) << name;
         EXPECT_EQ(sprite->getTextureRect().origin, Point(0, 0)) << name;
         EXPECT_EQ(sprite->getCapInsets().size, Size()) << name << ": the default division applies";
@@ -282,11 +286,11 @@ TEST_F(FBaseSceneTest, ToggleTakesImagesUpToTheFirstGapAndClampsItsIndex) {
         "<repeat Type=\"MenuItemToggle\" Image1=\"a.png\" Image2=\"b.png\" SelectedIndex=\"1\" Width=\"20\" "
         "Height=\"10\"/>"
         "<pastTheEnd Type=\"MenuItemToggle\" Image1=\"a.png\" Image2=\"b.png\" SelectedIndex=\"5\"/>");
-    auto* mode = dynamic_cast<MenuItemToggle*>(screen->getNode("mode"));
+    auto* mode = screen->find<MenuItemToggle>("mode");
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->getSubItems().size(), 2u);
     EXPECT_EQ(mode->getSelectedIndex(), 0u);
-    auto* repeat = dynamic_cast<MenuItemToggle*>(screen->getNode("repeat"));
+    auto* repeat = screen->find<MenuItemToggle>("repeat");
     ASSERT_NE(repeat, nullptr);
     EXPECT_EQ(repeat->getSelectedIndex(), 1u);
     auto* firstItem = static_cast<MenuItemSprite*>(repeat->getSubItems()[0].get());
@@ -294,7 +298,7 @@ TEST_F(FBaseSceneTest, ToggleTakesImagesUpToTheFirstGapAndClampsItsIndex) {
     ASSERT_NE(firstImage, nullptr);
     EXPECT_EQ(firstImage->getTextureRect(), Rect(0, 0, 20, 10));
     EXPECT_EQ(firstItem->getSelectedImage(), firstImage) << "one sprite is the normal and the selected image";
-    auto* pastTheEnd = dynamic_cast<MenuItemToggle*>(screen->getNode("pastTheEnd"));
+    auto* pastTheEnd = screen->find<MenuItemToggle>("pastTheEnd");
     ASSERT_NE(pastTheEnd, nullptr);
     EXPECT_EQ(pastTheEnd->getSelectedIndex(), 0u) << "an index past the last sub-item selects the first";
 }
@@ -306,14 +310,14 @@ TEST_F(FBaseSceneTest, ButtonsAndSlidersReportToTheScreen) {
         " Width=\"120\" Height=\"60\"/>"
         "<volume Type=\"ControlSlider\" BackgroundImage=\"button.png\" ProgressImage=\"button.png\""
         " ThumbImag=\"a.png\" MinValue=\"0\" MaxValue=\"10\" Value=\"4\" PosX=\"200\" PosY=\"400\"/>");
-    auto* ok = dynamic_cast<ControlButton*>(screen->getNode("ok"));
+    auto* ok = screen->find<ControlButton>("ok");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->getPreferredSize(), Size(120, 60));
     EXPECT_FALSE(ok->getZoomOnTouchDown());
     tap(Point(60, 30));
     EXPECT_EQ(screen->clicks, std::vector<Ref*>{ok});
 
-    auto* volume = dynamic_cast<ControlSlider*>(screen->getNode("volume"));
+    auto* volume = screen->find<ControlSlider>("volume");
     ASSERT_NE(volume, nullptr);
     EXPECT_FLOAT_EQ(volume->getMaximumValue(), 10);
     EXPECT_FLOAT_EQ(volume->getValue(), 4);
@@ -332,14 +336,14 @@ TEST_F(FBaseSceneTest, EditBoxKeywordsAndDefaults) {
         " InputMode=\"kEditBoxInputModeEmailAddr\" InputFlag=\"kEditBoxInputFlagPassword\""
         " KeyboardReturnType=\"kKeyboardReturnTypeDone\"/>"
         "<plain Type=\"EditBox\" BackgroundImage=\"button.png\" Width=\"300\" Height=\"50\"/>");
-    auto* mail = dynamic_cast<EditBox*>(screen->getNode("mail"));
+    auto* mail = screen->find<EditBox>("mail");
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->getText(), "a@b");
     EXPECT_EQ(mail->getMaxLength(), 20);
     EXPECT_EQ(mail->getInputMode(), EditBoxInputMode::EmailAddr);
     EXPECT_EQ(mail->getInputFlag(), EditBoxInputFlag::Password);
     EXPECT_EQ(mail->getReturnType(), KeyboardReturnType::Done);
-    auto* plain = dynamic_cast<EditBox*>(screen->getNode("plain"));
+    auto* plain = screen->find<EditBox>("plain");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getReturnType(), KeyboardReturnType::Send);
     EXPECT_EQ(plain->getInputFlag(), EditBoxInputFlag::InitialCapsAllCharacters);
@@ -353,7 +357,7 @@ TEST_F(FBaseSceneTest, ScrollViewTakesItsFirstChildAsContainer) {
         "<content Type=\"LayerColor\" Width=\"300\" Height=\"800\"/><row Type=\"LayerColor\" Width=\"300\" "
         "Height=\"40\"/>"
         "</list>");
-    auto* list = dynamic_cast<ScrollView*>(screen->getNode("list"));
+    auto* list = screen->find<ScrollView>("list");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getPosition(), Point(20, 30));
     EXPECT_EQ(list->getViewSize(), Size(300, 200));
@@ -369,7 +373,7 @@ TEST_F(FBaseSceneTest, TableChildrenAreParkedOutOfViewAndDirectionDefaultsToHori
         "<cellTemplate Type=\"LayerColor\" Width=\"400\" Height=\"60\"/></table>"
         "<up Type=\"TableView\" Direction=\"kScrollViewDirectionVertical\" "
         "VerticalFillOrder=\"kTableViewFillBottomUp\"/>");
-    auto* table = dynamic_cast<TableView*>(screen->getNode("table"));
+    auto* table = screen->find<TableView>("table");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->getDirection(), ScrollViewDirection::Horizontal);
     EXPECT_EQ(table->getVerticalFillOrder(), TableViewFillOrder::TopDown);
@@ -378,7 +382,7 @@ TEST_F(FBaseSceneTest, TableChildrenAreParkedOutOfViewAndDirectionDefaultsToHori
     ASSERT_NE(cellTemplate, nullptr);
     EXPECT_FALSE(cellTemplate->isVisible());
     EXPECT_EQ(cellTemplate->getPosition(), Point(1000000, 1000000));
-    auto* up = dynamic_cast<TableView*>(screen->getNode("up"));
+    auto* up = screen->find<TableView>("up");
     ASSERT_NE(up, nullptr);
     EXPECT_EQ(up->getDirection(), ScrollViewDirection::Vertical);
     EXPECT_EQ(up->getVerticalFillOrder(), TableViewFillOrder::BottomUp);
@@ -399,28 +403,6 @@ TEST_F(FBaseSceneTest, ResetRebuildsFromTheSameDocument) {
         << "without reset the layout is built again beside the old nodes";
 }
 
-// A saved frame read back: the colour at design point (x, y) of the 640 x 960 frame, y up.
-class SavedFrame {
-public:
-    explicit SavedFrame(const fs::path& path)
-        : m_surface(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~SavedFrame() { cairo_surface_destroy(m_surface); }
-    SavedFrame(const SavedFrame&) = delete;
-    SavedFrame& operator=(const SavedFrame&) = delete;
-
-    bool loaded() const { return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS; }
-    Color3B at(int x, int y) const {
-        const unsigned char* row =
-            cairo_image_surface_get_data(m_surface) +
-            (cairo_image_surface_get_height(m_surface) - 1 - y) * cairo_image_surface_get_stride(m_surface);
-        uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
-        return Color3B(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
-    }
-
-private:
-    cairo_surface_t* m_surface;
-};
-
 TEST_F(FBaseSceneTest, ALayoutRendersToAPng) {
     Renderer renderer(640, 960);
     Director::getInstance()->setRenderer(&renderer);
@@ -435,21 +417,22 @@ TEST_F(FBaseSceneTest, ALayoutRendersToAPng) {
     Director::getInstance()->step(0);
     fs::path png = m_resources.path() / "frame.png";
     ASSERT_TRUE(renderer.savePng(png.string()));
-    SavedFrame frame(png);
+    testsupport::SavedPicture frame(png);
     ASSERT_TRUE(frame.loaded());
 
-    EXPECT_EQ(frame.at(100, 50), Color3B(0x80, 0x40, 0x20)) << "the layer's colour, bytes read red first";
-    EXPECT_EQ(frame.at(201, 50), Color3B::black());
-    EXPECT_EQ(frame.at(315, 15), Color3B(51, 153, 230)) << "the sprite's picture";
+    EXPECT_EQ(frame.at(100, 50).rgb(), Color3B(0x80, 0x40, 0x20))
+        << "the layer's colour, bytes read red first";
+    EXPECT_EQ(frame.at(201, 50).rgb(), Color3B::black());
+    EXPECT_EQ(frame.at(315, 15).rgb(), Color3B(51, 153, 230)) << "the sprite's picture";
     int lit = 0;
     for (int y = 400; y < 460; ++y) {
         for (int x = 0; x < 300; ++x) {
-            lit += frame.at(x, y) != Color3B::black();
+            lit += frame.at(x, y).rgb() != Color3B::black();
         }
     }
     EXPECT_GT(lit, 200) << "the Chinese title shows as glyphs";
-    EXPECT_EQ(frame.at(299, 650), Color3B(0, 255, 0)) << "the scroll view's content inside the view";
-    EXPECT_EQ(frame.at(301, 650), Color3B::black()) << "and cut at the view's edge";
+    EXPECT_EQ(frame.at(299, 650).rgb(), Color3B(0, 255, 0)) << "the scroll view's content inside the view";
+    EXPECT_EQ(frame.at(301, 650).rgb(), Color3B::black()) << "and cut at the view's edge";
 }
 
 TEST_F(FBaseSceneTest, ReplaceSceneCrossFadesInAFifthOfASecond) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "LoopbackServer.h"
 #include "NetworkTestSupport.h"
@@ -28,6 +30,25 @@ public:
 };
 const SessionStoreHook kRefusingHook = static_cast<SessionStoreHook>(&TestSessionStore::refuse);
 
+// Where a case's request goes: a server that writes the raw `reply`, or, for an empty reply, a
+// port on which nothing listens.
+class RawTarget {
+public:
+    RawTarget(const std::string& reply, RawReplyServer::Ending ending, const std::string& path) {
+        if (reply.empty()) {
+            m_url = closedLoopbackUrl(path);
+        } else {
+            m_server = std::make_unique<RawReplyServer>(reply, ending);
+            m_url = m_server->url(path);
+        }
+    }
+    const std::string& url() const { return m_url; }
+
+private:
+    std::unique_ptr<RawReplyServer> m_server;
+    std::string m_url;
+};
+
 class ApiBaseTaskHelperTest : public NetworkFixture {
 protected:
     void SetUp() override {
@@ -40,13 +61,19 @@ protected:
         NetworkFixture::TearDown();
     }
 
-    // A GET through the framework with the usual settings of a catalogue operation.
+    // A GET of `url` through the framework with the usual settings of a catalogue operation,
+    // answered to the recorder; `key` as the cache names it ("" for none).
+    int prepareUrl(const std::string& url, const std::string& key, unsigned minutes = kMinutes,
+                   bool force = false, engine::Ref* owner = nullptr, const std::string& tag = std::string(),
+                   bool parseJson = true, SessionStoreHook hook = &DataBaseManager::onTaskDone) {
+        return ApiBaseTaskHelper::PrepareTask(force, minutes, key, url, tag, std::string(), nullptr,
+                                              parseJson, "data", owner, m_recorder->handler(), hook);
+    }
+    // The same for `path` on the test's server, cached under the key made from `key`.
     int prepare(const std::string& path, const std::string& key, unsigned minutes = kMinutes,
                 bool force = false, engine::Ref* owner = nullptr, const std::string& tag = std::string(),
                 bool parseJson = true, SessionStoreHook hook = &DataBaseManager::onTaskDone) {
-        return ApiBaseTaskHelper::PrepareTask(force, minutes, cacheKey(key), m_server.url(path), tag,
-                                              std::string(), nullptr, parseJson, "data", owner,
-                                              m_recorder->handler(), hook);
+        return prepareUrl(m_server.url(path), cacheKey(key), minutes, force, owner, tag, parseJson, hook);
     }
     bool waitForCalls(size_t count) {
         return stepUntil([&] { return m_recorder->calls.size() >= count; });
@@ -141,11 +168,7 @@ TEST_F(ApiBaseTaskHelperTest, AnswersBecomeOutcomesAndOnlyGoodOnesAreCached) {
 }
 
 TEST_F(ApiBaseTaskHelperTest, UnreachableServiceIsARequestFailure) {
-    std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/api.do?act=x";
-    ASSERT_NE(
-        ApiBaseTaskHelper::PrepareTask(false, kMinutes, cacheKey("k"), url, "", "", nullptr, true, "data",
-                                       nullptr, m_recorder->handler(), &DataBaseManager::onTaskDone),
-        0);
+    ASSERT_NE(prepareUrl(closedLoopbackUrl("/api.do?act=x"), cacheKey("k")), 0);
     ASSERT_TRUE(waitForCalls(1));
     EXPECT_EQ(m_recorder->calls[0].outcome, API_STATE_REQUEST_FAIL);
     EXPECT_EQ(m_recorder->calls[0].json["msg"].asString(), curl_easy_strerror(CURLE_COULDNT_CONNECT));
@@ -155,9 +178,7 @@ TEST_F(ApiBaseTaskHelperTest, UnreachableServiceIsARequestFailure) {
 TEST_F(ApiBaseTaskHelperTest, ARequestThatCannotBeSentIsAnsweredOnceAsARequestFailure) {
     // libcurl refuses an address longer than it accepts from any caller, so the send fails.
     const std::string unsendable = m_server.url("/" + std::string(9 * 1024 * 1024, 'a'));
-    EXPECT_EQ(ApiBaseTaskHelper::PrepareTask(true, 0, "", unsendable, "tag", "", nullptr, true, "data",
-                                             nullptr, m_recorder->handler(), &DataBaseManager::onTaskDone),
-              0);
+    EXPECT_EQ(prepareUrl(unsendable, "", 0, true, nullptr, "tag"), 0);
     EXPECT_TRUE(m_recorder->calls.empty()) << "answered on a later tick, like every answer";
     ASSERT_TRUE(waitForCalls(1));
     for (int tick = 0; tick < 5; ++tick) {
@@ -196,18 +217,10 @@ TEST_F(ApiBaseTaskHelperTest, FailedTransfersAreRequestFailuresAndWholeAnswersKe
     FHttpClient::getInstance()->setTimeoutForRead(1);
     for (const TransferCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<RawReplyServer> server;
-        std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/loop";
-        if (!c.reply.empty()) {
-            server = std::make_unique<RawReplyServer>(c.reply, c.ending);
-            url = server->url("/loop");
-        }
+        const RawTarget target(c.reply, c.ending, "/loop");
         m_recorder->calls.clear();
         const std::string key = cacheKey(c.name);
-        ASSERT_NE(
-            ApiBaseTaskHelper::PrepareTask(false, kMinutes, key, url, "", "", nullptr, true, "data", nullptr,
-                                           m_recorder->handler(), &DataBaseManager::onTaskDone),
-            0);
+        ASSERT_NE(prepareUrl(target.url(), key), 0);
         ASSERT_TRUE(waitForCalls(1));
         EXPECT_EQ(m_recorder->calls[0].outcome, c.expectedOutcome);
         if (c.expectedOutcome == API_STATE_SUCCESS) {
@@ -248,17 +261,9 @@ TEST_F(ApiBaseTaskHelperTest, ExpiredCopyServesOnlyWhenTheNetworkDoesNotAnswer) 
         const std::string key = cacheKey(c.name);
         ASSERT_TRUE(TaskDataCache::StoreResponse("data", key, "{\"albums\":[\"old\"]}", 1));
         m_now = kT0 + 3600;
-        std::unique_ptr<RawReplyServer> server;
-        std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/albums";
-        if (!c.reply.empty()) {
-            server = std::make_unique<RawReplyServer>(c.reply, c.ending);
-            url = server->url("/albums");
-        }
+        const RawTarget target(c.reply, c.ending, "/albums");
         m_recorder->calls.clear();
-        ASSERT_NE(
-            ApiBaseTaskHelper::PrepareTask(false, kMinutes, key, url, "", "", nullptr, true, "data", nullptr,
-                                           m_recorder->handler(), &DataBaseManager::onTaskDone),
-            0);
+        ASSERT_NE(prepareUrl(target.url(), key), 0);
         ASSERT_TRUE(waitForCalls(1));
         EXPECT_EQ(m_recorder->calls[0].outcome, c.expectedOutcome);
         EXPECT_EQ(m_recorder->calls[0].json["albums"][0].asString(), c.expectedAlbum);
@@ -419,8 +424,7 @@ TEST_F(ApiBaseTaskHelperTest, LoggedUrlsMaskThePassword) {
     ApiBaseTaskHelper::s_bShowLog = true;
     int port = closedLoopbackPort();
     std::string url = "http://127.0.0.1:" + std::to_string(port) + "/v1/login/?&account=a&password=secret";
-    ApiBaseTaskHelper::PrepareTask(true, 0, "", url, "", "", nullptr, true, "data", nullptr,
-                                   m_recorder->handler(), &DataBaseManager::onTaskDone);
+    prepareUrl(url, "", 0, true);
     ASSERT_TRUE(waitForCalls(1));
     EXPECT_TRUE(logContains("doRequest: http://127.0.0.1:" + std::to_string(port) +
                             "/v1/login/?&account=a&password=***"));
@@ -432,8 +436,7 @@ TEST_F(ApiBaseTaskHelperTest, LoggedUrlsMaskThePassword) {
     // With the switch off the failure line names the tag, not the address.
     ApiBaseTaskHelper::s_bShowLog = false;
     m_log.clear();
-    ApiBaseTaskHelper::PrepareTask(true, 0, "", url, "login-tag", "", nullptr, true, "data", nullptr,
-                                   m_recorder->handler(), &DataBaseManager::onTaskDone);
+    prepareUrl(url, "", 0, true, nullptr, "login-tag");
     ASSERT_TRUE(waitForCalls(2));
     EXPECT_TRUE(logContains("onRequestFail:(0)(login-tag)"));
     EXPECT_FALSE(logContains("doRequest"));

@@ -139,8 +139,7 @@ TEST_F(FHttpClientTest, FailuresAreDeliveredWithStatusAndErrorText) {
         {"404", m_server.url("/missing"), 404, curl_easy_strerror(CURLE_OK)},
         {"500", m_server.url("/broken"), 500, curl_easy_strerror(CURLE_OK)},
         {"any status but 200", m_server.url("/created"), 201, curl_easy_strerror(CURLE_OK)},
-        {"refused", "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/", 0,
-         curl_easy_strerror(CURLE_COULDNT_CONNECT)},
+        {"refused", closedLoopbackUrl("/"), 0, curl_easy_strerror(CURLE_COULDNT_CONNECT)},
         {"dropped", "http://127.0.0.1:" + std::to_string(dropping.port()) + "/", 0,
          curl_easy_strerror(CURLE_GOT_NOTHING)},
     };

@@ -49,6 +49,10 @@ private:
 
 // A loopback port that nothing listens on: connecting is refused at once.
 int closedLoopbackPort();
+// An address with `path` on such a port.
+inline std::string closedLoopbackUrl(const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + path;
+}
 
 // Accepts connections on a loopback port, reads each request, writes the same raw bytes (none
 // by default) and then ends the connection: closed, reset, or held open until the server goes.

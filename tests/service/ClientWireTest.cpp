@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
 #include "AnswerShape.h"
@@ -26,16 +25,7 @@ class ClientWireTest : public NetworkFixture {
 protected:
     void SetUp() override {
         NetworkFixture::SetUp();
-        service::ServiceOptions options;
-        options.port = 0;
-        options.dataDirectory = m_data.path();
-        options.rateLimitRequests = 1000;
-        m_service = std::make_unique<service::CatalogueService>(options);
-        int port = m_service->start();
-        for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) {
-            ::unsetenv(name);
-        }
-        ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+        m_service = std::make_unique<ProxiedService>(1000);
 
         Json::Value guest = run([](const ApiTaskHandler& h) {
             ApiAuthTaskHelper::GetSingleton()->doLogin(nullptr, h, "cantora", "", "", "", "", kUserAgent,
@@ -55,8 +45,7 @@ protected:
     }
 
     void TearDown() override {
-        ::unsetenv("http_proxy");
-        m_service->stop();
+        m_service.reset();
         NetworkFixture::TearDown();
     }
 
@@ -77,8 +66,7 @@ protected:
     static ApiAuthTaskHelper& auth() { return *ApiAuthTaskHelper::GetSingleton(); }
 
     static constexpr const char* kUserAgent = "Mozilla/5.0 (Linux; Android 4.0.4) Cantora/1.0";
-    TestDataDirectory m_data;
-    std::unique_ptr<service::CatalogueService> m_service;
+    std::unique_ptr<ProxiedService> m_service;  // from SetUp to TearDown
     ApiMusicTaskHelper m_music;
     ApiAuthTaskHelper m_auth;
     engine::RefPtr<ApiRecorder> m_recorder = ApiRecorder::make();
@@ -297,7 +285,7 @@ TEST_F(ClientWireTest, AccountOperationsGetTheirResultCodes) {
 TEST_F(ClientWireTest, FaultSwitchesReachTheClientAsItsOutcomes) {
     const std::string csid = m_csid, cuid = m_cuid;
     Operation playlists = [&](auto h) { music().doGetMultiPlayList(nullptr, h, csid, cuid); };
-    service::FaultSwitches& faults = m_service->faults();
+    service::FaultSwitches& faults = m_service->service().faults();
 
     faults.apply("status", "MultiPlayList:500");
     run(playlists, API_STATE_HTTP_FAIL);

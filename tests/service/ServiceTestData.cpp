@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+
+#include "CatalogueService.h"
 
 namespace service::testing {
 
@@ -72,6 +75,24 @@ TestDataDirectory::TestDataDirectory(uint64_t seed) : m_path(makeTemporaryDirect
 
 TestDataDirectory::~TestDataDirectory() {
     removeTree(m_path);
+}
+
+ProxiedService::ProxiedService(int rateLimitRequests) {
+    ServiceOptions options;
+    options.port = 0;
+    options.dataDirectory = m_data.path();
+    options.rateLimitRequests = rateLimitRequests;
+    m_service = std::make_unique<CatalogueService>(options);
+    const int port = m_service->start();
+    for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) {
+        ::unsetenv(name);
+    }
+    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+}
+
+ProxiedService::~ProxiedService() {
+    ::unsetenv("http_proxy");
+    m_service->stop();
 }
 
 }  // namespace service::testing

@@ -8,6 +8,10 @@
 #include "ServiceData.h"
 #include "accounts/Clock.h"
 
+namespace service {
+class CatalogueService;
+}
+
 namespace service::testing {
 
 // A clock the test moves by hand; a running service's threads may read it meanwhile.
@@ -32,6 +36,24 @@ public:
 
 private:
     std::string m_path;
+};
+
+// The demo service on a fresh TestDataDirectory and an ephemeral loopback port, reached by the
+// client in this process through its HTTP proxy setting, which points at the service (the other
+// proxy settings are cleared), so that the client's compiled-in addresses land there. Destroying
+// it clears the proxy setting and stops the service.
+class ProxiedService {
+public:
+    explicit ProxiedService(int rateLimitRequests);
+    ProxiedService(const ProxiedService&) = delete;
+    ProxiedService& operator=(const ProxiedService&) = delete;
+    ~ProxiedService();
+
+    CatalogueService& service() { return *m_service; }
+
+private:
+    TestDataDirectory m_data;
+    std::unique_ptr<CatalogueService> m_service;
 };
 
 // Removes a directory tree (test data only).

@@ -71,4 +71,26 @@ std::string paintedPngBytes(int width, int height, const std::function<engine::C
     return bytes;
 }
 
+uint32_t pixelAt(cairo_surface_t* surface, int x, int y) {
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+SavedPicture::SavedPicture(const std::filesystem::path& path)
+    : m_surface(cairo_image_surface_create_from_png(path.c_str())) {}
+
+SavedPicture::~SavedPicture() {
+    cairo_surface_destroy(m_surface);
+}
+
+bool SavedPicture::loaded() const {
+    return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
+}
+
+engine::Color4B SavedPicture::at(int x, int y) const {
+    const uint32_t pixel = pixelAt(m_surface, x, cairo_image_surface_get_height(m_surface) - 1 - y);
+    return engine::Color4B(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF, pixel >> 24);
+}
+
 }  // namespace testsupport

@@ -1,13 +1,11 @@
-#include <cairo.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "WidgetTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/scheduler/Actions.h"
 #include "framework/widgets/FScissorFrame.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestPictures.h"
 
 namespace {
 
@@ -17,29 +15,6 @@ using engine::Point;
 const Color4B kFrameColour(255, 0, 0, 255);
 const Color4B kChildColour(0, 255, 0, 255);
 const Color4B kBackground(0, 0, 0, 255);
-
-// Reads a saved picture back, so the test looks at what a screenshot would show.
-class SavedPicture {
-public:
-    explicit SavedPicture(const std::string& path)
-        : m_surface(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~SavedPicture() { cairo_surface_destroy(m_surface); }
-    SavedPicture(const SavedPicture&) = delete;
-    SavedPicture& operator=(const SavedPicture&) = delete;
-
-    bool loaded() const { return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS; }
-    // The colour at design point (x, y) of a 640 x 960 frame, y up.
-    Color4B at(int x, int y) const {
-        int height = cairo_image_surface_get_height(m_surface);
-        const unsigned char* row = cairo_image_surface_get_data(m_surface) +
-                                   (height - 1 - y) * cairo_image_surface_get_stride(m_surface);
-        uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
-        return Color4B(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF, pixel >> 24);
-    }
-
-private:
-    cairo_surface_t* m_surface;
-};
 
 ::testing::AssertionResult sameColour(const Color4B& actual, const Color4B& expected) {
     if (actual == expected) {
@@ -61,8 +36,6 @@ class FScissorFrameTest : public widgettest::StageTest {
 protected:
     void SetUp() override {
         StageTest::SetUp();
-        char pattern[] = "/tmp/scissor_frame_test_XXXXXX";
-        m_directory = mkdtemp(pattern);
         director()->setRenderer(&m_renderer);
 
         parent = engine::Node::create();
@@ -76,16 +49,12 @@ protected:
         child->setPosition(50, 30);  // world (150, 230)-(350, 270)
         frame->addChild(child);
     }
-    void TearDown() override {
-        StageTest::TearDown();
-        std::filesystem::remove_all(m_directory);
-    }
 
     void expectScreenshot(std::initializer_list<PixelCase> pixels) {
         director()->step(kFrame);
-        std::string path = (m_directory / ("frame" + std::to_string(m_shots++) + ".png")).string();
+        std::string path = (m_directory.path() / ("frame" + std::to_string(m_shots++) + ".png")).string();
         ASSERT_TRUE(m_renderer.savePng(path));
-        SavedPicture picture(path);
+        testsupport::SavedPicture picture(path);
         ASSERT_TRUE(picture.loaded());
         for (const PixelCase& pixel : pixels) {
             EXPECT_TRUE(sameColour(picture.at(pixel.x, pixel.y), pixel.expected)) << pixel.what;
@@ -93,7 +62,7 @@ protected:
     }
 
     engine::Renderer m_renderer{640, 960};
-    std::filesystem::path m_directory;
+    testsupport::ScratchDirectory m_directory{"scissor-frame"};
     int m_shots = 0;
     engine::Node* parent = nullptr;
     FScissorFrame* frame = nullptr;

@@ -1,23 +1,17 @@
 #include "start/ApplicationFixture.h"
 
 #include <chrono>
-#include <cstdlib>
 
-#include "CatalogueService.h"
-#include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Keystore.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "framework/FHttpClient.h"
-#include "framework/TaskDataCache.h"
 #include "host/FDeviceInfo.h"
-#include "host/HostMethods.h"
 #include "screens/main/HelloWorld.h"
 #include "screens/start/OpenScene.h"
+#include "support/ClientState.h"
 
 namespace {
 
@@ -41,46 +35,19 @@ Layer* layerOf(engine::Scene* scene) {
 }  // namespace
 
 void ApplicationFixture::SetUp() {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePathForTesting(m_writable.path().string());
-    files->setResourceRoot(CANTORA_RESOURCE_DIR);
-    files->setSearchPaths({});  // the application sets its own
-    engine::UserDefault::destroyInstance();
-    engine::Keystore::destroyInstance();
-    FDeviceInfo::g_strAppVersion = "1.0.0";
-    FDeviceInfo::g_strUserAgent = "CantoraApplicationTest/1.0";
+    // No search paths: the application sets its own.
+    screentest::resetClientState(m_writable.path().string(), {}, "CantoraApplicationTest/1.0");
     FDeviceInfo::g_strImei = "imei-application-test";
-    TaskDataCache::ClearCache();
-    FHttpClient::getInstance()->lazyFinalize();
     director()->setFrameSize(engine::Size(640, 960));
     engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
-
-    service::ServiceOptions options;
-    options.port = 0;
-    options.dataDirectory = m_serviceData.path();
-    options.rateLimitRequests = 1000;
-    m_service = std::make_unique<service::CatalogueService>(options);
-    const int port = m_service->start();
-    for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) {
-        ::unsetenv(name);
-    }
-    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
-    for (const HostMethod& method : HostMethods::kAll) {
-        m_host.define(method.classPath, method.name, method.signature,
-                      engine::JniHelperTestHost::neutralResultFor(method.signature));
-    }
+    m_service = std::make_unique<service::testing::ProxiedService>(1000);
+    screentest::defineNeutralHostMethods(m_host);
 }
 
 void ApplicationFixture::TearDown() {
     stopApplication();
-    ::unsetenv("http_proxy");
-    m_service->stop();
-    TaskDataCache::ClearCache();
-    engine::setLogSink(nullptr);
-    engine::UserDefault::destroyInstance();
-    engine::Keystore::destroyInstance();
-    engine::FileUtils::getInstance()->setSearchPaths({});
-    engine::FileUtils::getInstance()->setWritablePathForTesting("");
+    m_service.reset();
+    screentest::clearClientState();
 }
 
 void ApplicationFixture::rememberEmailSignIn(const std::string& account, const std::string& password) {
@@ -148,12 +115,7 @@ bool ApplicationFixture::mainSceneShown() {
 }
 
 bool ApplicationFixture::logContains(const std::string& text) const {
-    for (const std::string& line : m_log) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    return screentest::anyLineContains(m_log, text);
 }
 
 void ApplicationFixture::tapNode(const engine::Node* node) {

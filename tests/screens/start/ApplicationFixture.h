@@ -16,9 +16,6 @@ namespace engine {
 class Node;
 class Scene;
 }  // namespace engine
-namespace service {
-class CatalogueService;
-}
 class HelloWorld;
 class OpenScene;
 
@@ -58,14 +55,13 @@ protected:
     Application& application() { return *m_application; }
     DataManager& session() { return *DataManager::GetSingleton(); }
     engine::JniHelperTestHost& host() { return m_host; }
-    service::CatalogueService& catalogueService() { return *m_service; }
+    service::CatalogueService& catalogueService() { return m_service->service(); }
 
     std::vector<std::string> m_log;
 
 private:
     testsupport::ScratchDirectory m_writable{"application"};
-    service::testing::TestDataDirectory m_serviceData;
-    std::unique_ptr<service::CatalogueService> m_service;
+    std::unique_ptr<service::testing::ProxiedService> m_service;  // from SetUp to TearDown
     engine::JniHelperTestHost m_host;
     std::unique_ptr<Application> m_application;
 };

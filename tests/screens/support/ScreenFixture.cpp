@@ -1,14 +1,9 @@
 #include "support/ScreenFixture.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "CatalogueService.h"
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Keystore.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/ui/EditBox.h"
@@ -16,11 +11,10 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "framework/FHttpClient.h"
 #include "framework/FUtils.h"
-#include "framework/TaskDataCache.h"
 #include "framework/widgets/CustomPopUpBox.h"
 #include "host/FDeviceInfo.h"
-#include "host/HostMethods.h"
 #include "http/FaultSwitches.h"
+#include "support/ClientState.h"
 #include "texts/Texts.h"
 
 namespace {
@@ -33,35 +27,12 @@ ScreenFixture::ScreenFixture() = default;
 ScreenFixture::~ScreenFixture() = default;
 
 void ScreenFixture::SetUp() {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePathForTesting(m_writable.path().string());
     // The layouts and pictures the programs use, found the way the application finds them.
-    files->setResourceRoot(CANTORA_RESOURCE_DIR);
-    files->setSearchPaths({"LM", "public"});
-    engine::UserDefault::destroyInstance();
-    engine::Keystore::destroyInstance();
-    FDeviceInfo::g_strAppVersion = "1.0.0";
-    FDeviceInfo::g_strUserAgent = "CantoraScreenTest/1.0";
-    TaskDataCache::ClearCache();
-    FHttpClient::getInstance()->lazyFinalize();
+    screentest::resetClientState(m_writable.path().string(), {"LM", "public"}, "CantoraScreenTest/1.0");
     StageFixture::SetUp();
     engine::setLogSink([this](const std::string& line) { m_log.push_back(line); });
-
-    service::ServiceOptions options;
-    options.port = 0;
-    options.dataDirectory = m_serviceData.path();
-    options.rateLimitRequests = m_serviceRateLimit;
-    m_service = std::make_unique<service::CatalogueService>(options);
-    const int port = m_service->start();
-    for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) {
-        ::unsetenv(name);
-    }
-    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
-
-    for (const HostMethod& method : HostMethods::kAll) {
-        m_host.define(method.classPath, method.name, method.signature,
-                      engine::JniHelperTestHost::neutralResultFor(method.signature));
-    }
+    m_service = std::make_unique<service::testing::ProxiedService>(m_serviceRateLimit);
+    screentest::defineNeutralHostMethods(m_host);
     m_session.Initialize();
 }
 
@@ -69,14 +40,8 @@ void ScreenFixture::TearDown() {
     FHttpClient::getInstance()->lazyFinalize();
     StageFixture::TearDown();
     m_session.Finalize();
-    ::unsetenv("http_proxy");
-    m_service->stop();
-    TaskDataCache::ClearCache();
-    engine::setLogSink(nullptr);
-    engine::UserDefault::destroyInstance();
-    engine::Keystore::destroyInstance();
-    engine::FileUtils::getInstance()->setSearchPaths({});
-    engine::FileUtils::getInstance()->setWritablePathForTesting("");
+    m_service.reset();
+    screentest::clearClientState();
 }
 
 void ScreenFixture::signInAsGuest() {
@@ -153,7 +118,7 @@ std::vector<std::string> ScreenFixture::songsOfHotAlbums(size_t count) {
 }
 
 void ScreenFixture::setServiceFault(const std::string& name, const std::string& value) {
-    ASSERT_TRUE(m_service->faults().apply(name, value)) << name << "=" << value;
+    ASSERT_TRUE(catalogueService().faults().apply(name, value)) << name << "=" << value;
 }
 
 bool ScreenFixture::stepUntil(const std::function<bool()>& done, double wallSeconds) {
@@ -169,12 +134,7 @@ bool ScreenFixture::stepUntil(const std::function<bool()>& done, double wallSeco
 }
 
 bool ScreenFixture::logContains(const std::string& text) const {
-    for (const std::string& line : m_log) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    return screentest::anyLineContains(m_log, text);
 }
 
 engine::RefPtr<engine::LayerMultiplex> ScreenFixture::addMainContent(engine::Layer* screen, unsigned index,

@@ -88,7 +88,7 @@ protected:
     static void typeIntoActiveBox(const std::string& typed);
 
     DataManager& session() { return m_session; }
-    service::CatalogueService& catalogueService() { return *m_service; }
+    service::CatalogueService& catalogueService() { return m_service->service(); }
     engine::JniHelperTestHost& host() { return m_host; }
 
     std::vector<std::string> m_log;
@@ -97,8 +97,7 @@ protected:
 
 private:
     testsupport::ScratchDirectory m_writable{"screens"};
-    service::testing::TestDataDirectory m_serviceData;
-    std::unique_ptr<service::CatalogueService> m_service;
+    std::unique_ptr<service::testing::ProxiedService> m_service;  // from SetUp to TearDown
     engine::JniHelperTestHost m_host;
     DataManager m_session;
     ApiMusicTaskHelper m_music;
