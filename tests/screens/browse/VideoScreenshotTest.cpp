@@ -15,14 +15,6 @@ namespace {
 // label holds its text on one line without cutting it.
 class VideoScreenshotTest : public VideoScreenFixture {
 protected:
-    bool everyPictureShown() const {
-        for (const auto& tile : m_screen->tiles()) {
-            if (tile->getPicture()->getShownFile().empty()) {
-                return false;
-            }
-        }
-        return true;
-    }
     void expectTextFits() {
         for (engine::Label* label : shownLabels(m_screen.get())) {
             const float width =
@@ -31,7 +23,7 @@ protected:
         }
     }
     void save(const std::string& name) {
-        ASSERT_TRUE(stepUntil([&] { return everyPictureShown(); }, 60));
+        ASSERT_TRUE(stepUntil([&] { return everyTilePictureShown(); }, 60));
         runFrames(2);
         expectTextFits();
         ASSERT_TRUE(writeScreenshot(scene(), "video", name));
