@@ -72,6 +72,18 @@ TEST(VideoConcertGrouping, ConsecutiveClipsOfOneKeyFormAConcertAndHeadsStayAlign
 
 class VideoLayerTest : public VideoScreenFixture {
 protected:
+    // On the concert wall, touches a concert with sections and lets it begin to open; its index,
+    // or -1 when no such concert shows.
+    int beginOpeningConcert() {
+        chooseCategory(VideoLayer::kConcerts);
+        const int index = visibleConcertWithSections();
+        if (index >= 0) {
+            tapNode(m_screen->tiles()[index]->getTileItem());
+            runFrames(2);
+        }
+        return index;
+    }
+
     // The service's answer read directly, as the screen should have read it.
     Json::Value serviceAnswer(bool concerts) {
         return call([&](const ApiTaskHandler& handler) {
@@ -323,11 +335,8 @@ TEST_F(VideoLayerTest, SignOutReloadsTheMusicVideosOnTheNextVisit) {
 // Leaving while a concert opens keeps its animation; coming back runs it again to the end.
 TEST_F(VideoLayerTest, ConcertThatWasOpeningWhenTheScreenWasLeftOpensOnReturn) {
     openScreenWithWall();
-    chooseCategory(VideoLayer::kConcerts);
-    const int index = visibleConcertWithSections();
+    const int index = beginOpeningConcert();
     ASSERT_GE(index, 0);
-    tapNode(m_screen->tiles()[index]->getTileItem());
-    runFrames(2);
     ASSERT_FALSE(m_screen->isConcertOpen());
     showOtherScreen();
     EXPECT_FALSE(session().getLock()) << "other screens navigate freely";
@@ -340,11 +349,8 @@ TEST_F(VideoLayerTest, ConcertThatWasOpeningWhenTheScreenWasLeftOpensOnReturn) {
 // A rebuilt wall forgets the tile that was opening: its saved animation never runs again.
 TEST_F(VideoLayerTest, WallRebuiltAfterSignOutDropsTheHalfOpenedConcert) {
     openScreenWithWall();
-    chooseCategory(VideoLayer::kConcerts);
-    const int index = visibleConcertWithSections();
+    const int index = beginOpeningConcert();
     ASSERT_GE(index, 0);
-    tapNode(m_screen->tiles()[index]->getTileItem());
-    runFrames(2);
     showOtherScreen();
     session().setStatusChange(true);
     showScreen();
