@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const kConnectionFailed = "請確認連線\n連線失敗";
-
 TEST(NewAlbumHotWall, ColumnsAreSizedByTheLongerOfAlbumsAndBanners) {
     struct SizeCase {
         int hotAlbums;
@@ -344,12 +342,7 @@ TEST_F(NewAlbumLayerTest, ChoosingACategoryWhileAnAlbumIsOpenClosesItFirst) {
 }
 
 TEST_F(NewAlbumLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStaysUsable) {
-    struct FailureCase {
-        const char* name;
-        const char* value;
-        int category;
-    };
-    const FailureCase cases[] = {
+    const CategoryFault cases[] = {
         {"status", "getNewAlbum:500", kMandarin},
         {"malformed", "getNewAlbum", kMandarin},
         {"drop", "getNewAlbum", kMandarin},
@@ -360,7 +353,7 @@ TEST_F(NewAlbumLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStays
     };
     openScreen();
     FHttpClient::getInstance()->setTimeoutForRead(1);
-    for (const FailureCase& failure : cases) {
+    for (const CategoryFault& failure : cases) {
         SCOPED_TRACE(std::string(failure.name) + " " + failure.value);
         failAnswers(failure.name, failure.value);
         turnToCategoryPage();

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const kConnectionFailed = "請確認連線\n連線失敗";
-
 std::vector<std::string> codesOf(const std::vector<VideoData>& videos) {
     std::vector<std::string> codes;
     for (const VideoData& video : videos) {
@@ -251,12 +249,7 @@ TEST_F(VideoLayerTest, ConcertWithoutSectionsPlaysItsHeadAloneAndTheBackKeyClose
 }
 
 TEST_F(VideoLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStaysUsable) {
-    struct FailureCase {
-        const char* name;
-        const char* value;
-        int category;
-    };
-    const FailureCase cases[] = {
+    const CategoryFault cases[] = {
         {"status", "getOnlineMV:500", VideoLayer::kMusicVideos},
         {"malformed", "getOnlineMV", VideoLayer::kMusicVideos},
         {"drop", "getOnlineMV", VideoLayer::kMusicVideos},
@@ -266,7 +259,7 @@ TEST_F(VideoLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStaysUsa
     };
     openScreenWithWall();
     FHttpClient::getInstance()->setTimeoutForRead(1);
-    for (const FailureCase& failure : cases) {
+    for (const CategoryFault& failure : cases) {
         SCOPED_TRACE(std::string(failure.name) + " " + failure.value);
         failAnswers(failure.name, failure.value);
         chooseCategory(failure.category);

@@ -19,7 +19,6 @@
 
 namespace {
 
-const char* const kConnectionFailed = "請確認連線\n連線失敗";
 constexpr std::time_t kThreeDays = 3 * 24 * 3600;  // past the catalogue answers' 32 hours, within 14 days
 
 class OfflineScreensTest : public VideoScreenFixture {

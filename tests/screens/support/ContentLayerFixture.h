@@ -29,6 +29,8 @@
 template <class Screen, ContentLayer kContent>
 class ContentLayerFixture : public PlaybackScreenFixture {
 protected:
+    // The message of a request that failed, as the screens show it.
+    static constexpr const char* kConnectionFailed = "請確認連線\n連線失敗";
     // The content the tests leave the screen for.
     static constexpr ContentLayer kOtherContent =
         kContent == CONTENT_NEW_ALBUM ? CONTENT_BILLBOARD : CONTENT_NEW_ALBUM;
@@ -114,6 +116,7 @@ protected:
         TaskDataCache::ClearCache();
     }
 
+    // No request of the client's HTTP client runs or waits to be handled.
     static bool transfersDone() {
         FHttpClient* client = FHttpClient::getInstance();
         return client->getRunningRequestCount() == 0 && client->getWaitingResponseCount() == 0;

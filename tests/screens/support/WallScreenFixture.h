@@ -12,6 +12,13 @@
 template <class Screen, ContentLayer kContent>
 class WallScreenFixture : public ContentLayerFixture<Screen, kContent> {
 protected:
+    // A fault of the service and the category whose wall it fails.
+    struct CategoryFault {
+        const char* name;
+        const char* value;
+        int category;
+    };
+
     void turnToCategoryPage() {
         if (this->m_screen->pageToggle()->getSelectedIndex() == 0) {
             this->tapNode(this->m_screen->pageToggle());
