@@ -61,6 +61,7 @@ protected:
 
     // ---- the screen's side ---------------------------------------------------------------
 
+    // The main content with the screen, and the add-result card above it.
     void buildContent() {
         ContentLayerFixture::buildContent();
         scene()->addChild(m_card.get(), 140);
