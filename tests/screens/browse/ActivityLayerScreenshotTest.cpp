@@ -12,10 +12,6 @@ namespace {
 // size for a person to look at.
 class ActivityLayerScreenshotTest : public ActivityScreenFixture {
 protected:
-    // Every banner picture fetched (or given up: the service serves some pictures broken).
-    bool picturesSettled() {
-        return DownloadPic::m_iNowDownloadPicCount == 0 && session().getDownloadQueueSize() == 0;
-    }
     void save(const std::string& name) {
         ASSERT_TRUE(stepUntil([&] { return picturesSettled(); }, 60));
         runFrames(2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ TEST_F(ActivityLayerTest, DetailsShowDateMethodAndPrizesAlsoForAnEventWithoutPri
         if (index != m_screen->selectedIndex()) {
             showOtherScreen();
             session().setBannerID(index);
-            showEvents();
+            showScreen();
         }
         const PromoEventData event = session().getPromoEventListByIndex(static_cast<size_t>(index));
         std::string prizes;
@@ -157,7 +158,7 @@ TEST_F(ActivityLayerTest, AVideoContentPlaysAsAVideoWithoutTouchingTheNowPlaying
     ASSERT_GE(videosOnly, 0);
     showOtherScreen();
     session().setBannerID(videosOnly);
-    showEvents();
+    showScreen();
     tapNode(m_screen->playAllButton());
     ASSERT_EQ(started().size(), 2u);
     EXPECT_FALSE(started()[1].audio);
@@ -177,7 +178,7 @@ TEST_F(ActivityLayerTest, CollectAllAddsTheAudioContentsOnlyToTheChosenPlaylist)
     openScreen(index);
     tapNode(m_screen->collectAllButton());
     runFrames(2);
-    auto* addScene = dynamic_cast<AddToSongListScene*>(director()->getRunningScene()->getChildren().front());
+    AddToSongListScene* addScene = pushedAddScene();
     ASSERT_NE(addScene, nullptr);
     EXPECT_EQ(session().getAddTitle(), text(Texts::kAddEventSongsTitle));
     EXPECT_EQ(session().getInitPlayListName(), event.title);
@@ -188,15 +189,7 @@ TEST_F(ActivityLayerTest, CollectAllAddsTheAudioContentsOnlyToTheChosenPlaylist)
     tap(engine::Point(318, 537));
     ASSERT_TRUE(stepUntil([&] { return director()->getRunningScene() == m_mainScene; }));
 
-    Json::Value answer = call([&](const ApiTaskHandler& handler) {
-        ApiMusicTaskHelper::GetSingleton()->doGetMyPlayList(nullptr, handler, session().getChannelServiceId(),
-                                                            session().getChannelUserId(),
-                                                            session().getDeviceId(), playlistId, "ap");
-    });
-    std::vector<std::string> inPlaylist;
-    for (const Json::Value& song : answer["getMyPlayList"]) {
-        inPlaylist.push_back(song["ProductCode"].asString());
-    }
+    const std::vector<std::string> inPlaylist = serviceSongsOf(playlistId);
     for (const EventContent& content : event.contents) {
         const bool added =
             std::find(inPlaylist.begin(), inPlaylist.end(), content.productCode) != inPlaylist.end();
@@ -261,7 +254,7 @@ TEST_F(ActivityLayerTest, AnEmptyListShowsNothingAndTheNextListIsShownOnEntry) {
     for (const PromoEventData& event : events) {
         session().addDataToPromoEventList(event);
     }
-    showEvents();
+    showScreen();
     expectEventShown(2);
 }
 

@@ -3,21 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/LayerMultiplex.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/MenuItemSprite.h"
+#include "engine/ui/TableViewCell.h"
 #include "framework/FHttpClient.h"
-#include "framework/FUtils.h"
 #include "framework/TaskDataCache.h"
-#include "framework/widgets/CustomPopUpBox.h"
-#include "host/FDeviceInfo.h"
 #include "screens/browse/BillBoardLayer.h"
 #include "screens/common/PlayActions.h"
-#include "screens/library/AddToSongListScene.h"
-#include "screens/tiles/DownloadPic.h"
+#include "support/ContentLayerFixture.h"
 #include "support/NodeSearch.h"
-#include "support/ScreenFixture.h"
 #include "support/Screenshots.h"
 #include "texts/Texts.h"
 
@@ -28,53 +20,23 @@ const engine::Point kPlayAllCentre(480, 830);
 const engine::Point kAddAllCentre(568, 830);
 const engine::Point kCompleteButtonCentre(492, 746);  // the add-to-playlist scene's "create and add"
 
-std::string text(const char* big5) {
-    return FUtils::String::AnsiToUtf8(big5);
-}
-
-// The main scene's arrangement around its content: the multiplexer of the nine contents with
-// the charts at index 1, registered in the session, the player bar below and the sign-in box.
-class BillBoardLayerTest : public ScreenFixture {
+// The charts as the main scene hosts them, between its background and its player bar.
+class BillBoardLayerTest : public ContentLayerFixture<BillBoardLayer, CONTENT_BILLBOARD> {
 protected:
     void SetUp() override {
-        ScreenFixture::SetUp();
-        signInAsGuest();
-        mainScene = scene();
-        auto* background = engine::LayerColor::create(engine::Color4B(0x12, 0x16, 0x1F, 255), 640, 960);
-        mainScene->addChild(background);
-        charts = engine::create<BillBoardLayer>(&BillBoardLayer::init);
-        ASSERT_NE(charts, nullptr);
-        std::vector<engine::Layer*> layers;
-        for (int i = 0; i < CONTENT_LAYER_COUNT; ++i) {
-            layers.push_back(i == CONTENT_BILLBOARD ? charts.get() : engine::Layer::create());
-        }
-        content = engine::LayerMultiplex::create(layers);
-        mainScene->addChild(content.get(), 4);
-        session().setMainContent(content.get());
-        session().pushStateStack(CONTENT_NEW_ALBUM);
-        session().setNowContent(CONTENT_NEW_ALBUM);
-        mainScene->addChild(engine::LayerColor::create(engine::Color4B(0x1C, 0x22, 0x30, 255), 640, 190), 5);
-
-        signInBox = addSignInBox(mainScene);
-        ASSERT_NE(signInBox, nullptr);
+        ContentLayerFixture::SetUp();
+        addMainSceneBackdrop();
+        buildContent();
         runFrames(1);
-    }
-
-    void TearDown() override {
-        session().clearDownloadQueue();
-        FHttpClient::getInstance()->setTimeoutForRead(60);
-        ScreenFixture::TearDown();
-        DownloadPic::m_iNowDownloadPicCount = 0;
     }
 
     // Shows the charts the way the function menu does and waits for the list.
     void showCharts() {
-        session().showMainContent(CONTENT_BILLBOARD);
-        runFrames(1);
+        showScreen();
         ASSERT_TRUE(waitForList());
     }
     bool waitForList() {
-        return stepUntil([&] { return !charts->loadingLayer()->isVisible(); });
+        return stepUntil([&] { return !m_screen->loadingLayer()->isVisible(); });
     }
 
     // The product codes of the chart as the service answers it (past the client's cache).
@@ -95,37 +57,21 @@ protected:
 
     std::vector<std::string> shownCodes() const {
         std::vector<std::string> codes;
-        for (const BillingBoardData& row : charts->rows()) {
+        for (const BillingBoardData& row : m_screen->rows()) {
             codes.push_back(row.productCode);
         }
         return codes;
     }
 
-    std::vector<std::string> nowPlayingCodes() {
-        std::vector<std::string> codes;
-        for (size_t index = 0; index < session().getSizeofNowPlayingList(); ++index) {
-            codes.push_back(session().getNowPlayingListByIndex(index).productCode);
-        }
-        return codes;
-    }
-
-    std::vector<std::string> playedAddresses() {
-        std::vector<std::string> addresses;
-        for (const auto& call : host().callsTo("setMediaPlayerDataSource")) {
-            addresses.push_back(call.args.at(0).asString());
-        }
-        return addresses;
-    }
-
     void openChartPage() {
         tap(kToggleCentre);
         runFrames(20);  // the 0.25 s move
-        ASSERT_TRUE(charts->showsChartPage());
-        ASSERT_FLOAT_EQ(charts->chartPage()->convertToWorldSpace(engine::Point(0, 0)).x, 0);
+        ASSERT_TRUE(m_screen->showsChartPage());
+        ASSERT_FLOAT_EQ(m_screen->chartPage()->convertToWorldSpace(engine::Point(0, 0)).x, 0);
     }
 
     engine::Point chartEntryCentre(int index) const {
-        engine::Node* menu = charts->chartPage()->getChildByTag(BillBoardLayer::kChartMenuTag);
+        engine::Node* menu = m_screen->chartPage()->getChildByTag(BillBoardLayer::kChartMenuTag);
         for (engine::Node* entry : menu->getChildren()) {
             if (entry->getTag() == index) {
                 const engine::Size& size = entry->getContentSize();
@@ -139,7 +85,7 @@ protected:
     // The world centre of a row's button (0 add, 1 play), or a point off the screen when the
     // row is not shown.
     engine::Point rowButtonCentre(unsigned row, int button) const {
-        engine::TableViewCell* cell = charts->tableView()->cellAtIndex(row);
+        engine::TableViewCell* cell = m_screen->tableView()->cellAtIndex(row);
         engine::Node* menu = cell ? cell->getChildByTag(BillBoardLayer::kRowMenu) : nullptr;
         if (!menu || menu->getChildren().size() != 2) {
             return engine::Point(-1000, -1000);
@@ -149,47 +95,20 @@ protected:
     }
 
     bool messageShows(const std::string& message) const {
-        return charts->messageBox() && screentest::hasLabelWithText(charts->messageBox(), message);
-    }
-
-    void closeMessage() {
-        auto* box = dynamic_cast<CustomPopUpBox*>(charts->messageBox());
-        ASSERT_NE(box, nullptr);
-        const engine::Node* okItem = box->getButtonMenu()->getChildren().front();
-        tap(okItem->getParent()->convertToWorldSpace(okItem->getPosition()));
-        ASSERT_EQ(charts->messageBox(), nullptr);
+        return m_screen->messageBox() && screentest::hasLabelWithText(m_screen->messageBox(), message);
     }
 
     // The songs of the user's playlist of that name, as the service keeps them.
     std::vector<std::string> servicePlaylist(const std::string& name) {
-        Json::Value lists = call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetMultiPlayList(
-                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId());
-        });
-        for (const Json::Value& list : lists["getMyMultiPlayList"]) {
-            if (list["ListName"].asString() != name) {
-                continue;
+        for (const Playlist& list : servicePlaylists()) {
+            if (list.name == name) {
+                return serviceSongsOf(list.id);
             }
-            Json::Value songs = call([&](const ApiTaskHandler& handler) {
-                ApiMusicTaskHelper::GetSingleton()->doGetMyPlayList(
-                    nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(),
-                    session().getDeviceId(), list["PlayListId"].asString(), "ap");
-            });
-            std::vector<std::string> codes;
-            for (const Json::Value& song : songs["getMyPlayList"]) {
-                codes.push_back(song["ProductCode"].asString());
-            }
-            return codes;
         }
         return {};
     }
 
-    bool addSceneIsOpen() const { return director()->getRunningScene() != mainScene; }
-
-    engine::Scene* mainScene = nullptr;
-    engine::RefPtr<BillBoardLayer> charts;
-    engine::RefPtr<engine::LayerMultiplex> content;
-    engine::RefPtr<CustomPopUpBox> signInBox;
+    bool addSceneIsOpen() const { return director()->getRunningScene() != m_mainScene; }
 };
 
 TEST_F(BillBoardLayerTest, ChartCodesFindTheirIndexAndAnUnknownOneFallsBackToNewSongs) {
@@ -222,19 +141,19 @@ TEST_F(BillBoardLayerTest, EachChartLoadsItsListFromTheService) {
 
         openChartPage();
         tap(chartEntryCentre(index));
-        ASSERT_TRUE(charts->loadingLayer()->isVisible());
+        ASSERT_TRUE(m_screen->loadingLayer()->isVisible());
         ASSERT_TRUE(waitForList());
         EXPECT_EQ(shownCodes(), expected);
         EXPECT_EQ(session().getBillBoardCode(), code);
-        EXPECT_EQ(charts->shownChart(), index);
-        EXPECT_EQ(charts->messageBox(), nullptr);
+        EXPECT_EQ(m_screen->shownChart(), index);
+        EXPECT_EQ(m_screen->messageBox(), nullptr);
         runFrames(20);
-        EXPECT_FALSE(charts->showsChartPage());
-        EXPECT_FLOAT_EQ(charts->chartList()->convertToWorldSpace(engine::Point(0, 0)).x, 0);
-        engine::TableViewCell* first = charts->tableView()->cellAtIndex(0);
+        EXPECT_FALSE(m_screen->showsChartPage());
+        EXPECT_FLOAT_EQ(m_screen->chartList()->convertToWorldSpace(engine::Point(0, 0)).x, 0);
+        engine::TableViewCell* first = m_screen->tableView()->cellAtIndex(0);
         ASSERT_NE(first, nullptr);
         EXPECT_TRUE(screentest::hasLabelWithText(first, "1."));
-        EXPECT_EQ(charts->tableView()->cellAtIndex(BillBoardLayer::kMaxRows), nullptr);
+        EXPECT_EQ(m_screen->tableView()->cellAtIndex(BillBoardLayer::kMaxRows), nullptr);
     }
 }
 
@@ -249,7 +168,7 @@ TEST_F(BillBoardLayerTest, ALaterChoiceKeepsOnlyTheLastAnswer) {
     openChartPage();
     setServiceFault("latency", "300");
     tap(chartEntryCentre(0));
-    ASSERT_TRUE(charts->loadingLayer()->isVisible());
+    ASSERT_TRUE(m_screen->loadingLayer()->isVisible());
     tap(chartEntryCentre(1));  // under the mask
     EXPECT_EQ(session().getBillBoardCode(), "east");
 
@@ -258,16 +177,13 @@ TEST_F(BillBoardLayerTest, ALaterChoiceKeepsOnlyTheLastAnswer) {
     session().showMainContent(CONTENT_ACTIVITY);
     session().showMainContent(CONTENT_BILLBOARD);
     runFrames(1);
-    EXPECT_TRUE(charts->rows().empty());
-    EXPECT_EQ(charts->tableView()->cellAtIndex(0), nullptr);  // no row of the old list stays
+    EXPECT_TRUE(m_screen->rows().empty());
+    EXPECT_EQ(m_screen->tableView()->cellAtIndex(0), nullptr);  // no row of the old list stays
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(shownCodes(), expected);
-    EXPECT_EQ(charts->shownChart(), 6);
+    EXPECT_EQ(m_screen->shownChart(), 6);
     // The superseded answer arrives meanwhile or later; it replaces nothing.
-    ASSERT_TRUE(stepUntil([&] {
-        return FHttpClient::getInstance()->getRunningRequestCount() == 0 &&
-               FHttpClient::getInstance()->getWaitingResponseCount() == 0;
-    }));
+    ASSERT_TRUE(stepUntil([&] { return transfersDone(); }));
     runFrames(5);
     EXPECT_EQ(shownCodes(), expected);
     EXPECT_EQ(session().getBillBoardCode(), "Oricon");
@@ -276,14 +192,14 @@ TEST_F(BillBoardLayerTest, ALaterChoiceKeepsOnlyTheLastAnswer) {
 
 TEST_F(BillBoardLayerTest, ARowsPlayButtonPutsTheChartAtTheHeadAndPlaysThatSong) {
     showCharts();
-    ASSERT_EQ(charts->rows().size(), BillBoardLayer::kMaxRows);
+    ASSERT_EQ(m_screen->rows().size(), BillBoardLayer::kMaxRows);
     const unsigned row = 3;
     tap(rowButtonCentre(row, 1));
     EXPECT_EQ(nowPlayingCodes(), shownCodes());
     EXPECT_EQ(session().getNowPlayingSongID(), static_cast<int>(row));
     ASSERT_EQ(playedAddresses().size(), 1u);
-    EXPECT_EQ(playedAddresses()[0].rfind(charts->rows()[row].href, 0), 0u)
-        << playedAddresses()[0] << " does not start with " << charts->rows()[row].href;
+    EXPECT_EQ(playedAddresses()[0].rfind(m_screen->rows()[row].href, 0), 0u)
+        << playedAddresses()[0] << " does not start with " << m_screen->rows()[row].href;
 }
 
 TEST_F(BillBoardLayerTest, PlayAllPutsTheChartAtTheHeadInRankOrderAndPlaysTheFirst) {
@@ -300,7 +216,7 @@ TEST_F(BillBoardLayerTest, PlayAllPutsTheChartAtTheHeadInRankOrderAndPlaysTheFir
               shownCodes());
     EXPECT_EQ(session().getNowPlayingSongID(), 0);
     ASSERT_EQ(playedAddresses().size(), 3u);
-    EXPECT_EQ(playedAddresses()[2].rfind(charts->rows()[0].href, 0), 0u);
+    EXPECT_EQ(playedAddresses()[2].rfind(m_screen->rows()[0].href, 0), 0u);
 }
 
 // Playing is refused when the list is empty (a failed chart), and a touch that began in the
@@ -328,20 +244,20 @@ TEST_F(BillBoardLayerTest, NothingPlaysWithoutRowsOrForATouchFromTheTitleBar) {
 // add button would be presses nothing, while the button still works where it shows.
 TEST_F(BillBoardLayerTest, ARowClippedAtTheListsEdgeTakesNoPressWhereItIsHidden) {
     showCharts();
-    engine::TableView* table = charts->tableView();
+    engine::TableView* table = m_screen->tableView();
     table->setContentOffset(table->getContentOffset() + engine::Point(0, 50), false);
     runFrames(1);
     const engine::Point hidden = rowButtonCentre(0, 0);
     ASSERT_GT(hidden.y, 790);  // above the list's view, under the header
     tap(hidden);
     runFrames(2);
-    EXPECT_FALSE(signInBox->isVisible());
+    EXPECT_FALSE(m_signInBox->isVisible());
 
     table->setContentOffset(table->getContentOffset() - engine::Point(0, 50), false);
     runFrames(1);
     tap(rowButtonCentre(0, 0));
     runFrames(2);
-    EXPECT_TRUE(signInBox->isVisible());
+    EXPECT_TRUE(m_signInBox->isVisible());
 }
 
 TEST_F(BillBoardLayerTest, ASignedInUserAddsTheWholeChartToANewPlaylist) {
@@ -353,7 +269,7 @@ TEST_F(BillBoardLayerTest, ASignedInUserAddsTheWholeChartToANewPlaylist) {
     ASSERT_TRUE(addSceneIsOpen());
     EXPECT_EQ(session().getInitPlayListName(), name);
     EXPECT_EQ(session().getAddTitle(), text(Texts::kAddChartTitle));
-    auto* addScene = dynamic_cast<AddToSongListScene*>(director()->getRunningScene()->getChildren().front());
+    AddToSongListScene* addScene = pushedAddScene();
     ASSERT_NE(addScene, nullptr);
     ASSERT_TRUE(stepUntil([&] { return !addScene->loadingLayer()->isVisible(); }));
     tap(kCompleteButtonCentre);  // the field holds the chart's name
@@ -364,14 +280,14 @@ TEST_F(BillBoardLayerTest, ASignedInUserAddsTheWholeChartToANewPlaylist) {
 TEST_F(BillBoardLayerTest, ASignedInUserAddsOneRowsSong) {
     signInAsDemoUser();
     showCharts();
-    const BillingBoardData song = charts->rows()[2];
+    const BillingBoardData song = m_screen->rows()[2];
     tap(rowButtonCentre(2, 0));
     runFrames(2);
     ASSERT_TRUE(addSceneIsOpen());
     EXPECT_EQ(session().getAddProductCode(), song.productCode);
     EXPECT_EQ(session().getAddMessage(), song.songName);
     EXPECT_EQ(session().getAddTitle(), text(Texts::kAddSongTitle));
-    auto* addScene = dynamic_cast<AddToSongListScene*>(director()->getRunningScene()->getChildren().front());
+    AddToSongListScene* addScene = pushedAddScene();
     ASSERT_NE(addScene, nullptr);
     ASSERT_TRUE(stepUntil([&] { return !addScene->loadingLayer()->isVisible(); }));
     tap(kCompleteButtonCentre);  // a new playlist named after the song's album
@@ -383,11 +299,11 @@ TEST_F(BillBoardLayerTest, AGuestGetsTheSignInBoxInsteadOfThePlaylists) {
     ASSERT_TRUE(session().getAnonymous());
     showCharts();
     for (const engine::Point& at : {kAddAllCentre, rowButtonCentre(1, 0)}) {
-        signInBox->setVisible(false);
+        m_signInBox->setVisible(false);
         tap(at);
         runFrames(2);
         EXPECT_FALSE(addSceneIsOpen());
-        EXPECT_TRUE(signInBox->isVisible());
+        EXPECT_TRUE(m_signInBox->isVisible());
     }
     EXPECT_TRUE(session().getAddProductCode().empty());
 }
@@ -408,20 +324,20 @@ TEST_F(BillBoardLayerTest, ServiceFaultsShowTheConnectionMessageAndLeaveTheScree
         setServiceFault(fault.name, fault.value);
         openChartPage();
         tap(chartEntryCentre(1));
-        ASSERT_TRUE(stepUntil([&] { return charts->messageBox() != nullptr; }));
+        ASSERT_TRUE(stepUntil([&] { return m_screen->messageBox() != nullptr; }));
         EXPECT_TRUE(messageShows(connectionFailed));
-        EXPECT_TRUE(charts->rows().empty());
-        EXPECT_EQ(charts->tableView()->cellAtIndex(0), nullptr);
-        EXPECT_FALSE(charts->loadingLayer()->isVisible());
+        EXPECT_TRUE(m_screen->rows().empty());
+        EXPECT_EQ(m_screen->tableView()->cellAtIndex(0), nullptr);
+        EXPECT_FALSE(m_screen->loadingLayer()->isVisible());
         runFrames(20);
-        EXPECT_FALSE(charts->showsChartPage());
+        EXPECT_FALSE(m_screen->showsChartPage());
         setServiceFault("reset", "1");
         closeMessage();
 
         openChartPage();
         tap(chartEntryCentre(2));
         ASSERT_TRUE(waitForList());
-        EXPECT_EQ(charts->rows().size(), BillBoardLayer::kMaxRows);
+        EXPECT_EQ(m_screen->rows().size(), BillBoardLayer::kMaxRows);
         EXPECT_EQ(session().getBillBoardCode(), "taiwan");
         runFrames(20);
     }
@@ -431,25 +347,18 @@ TEST_F(BillBoardLayerTest, ServiceFaultsShowTheConnectionMessageAndLeaveTheScree
 // shows nowhere, and coming back asks again.
 TEST_F(BillBoardLayerTest, LeavingWhileTheAnswerIsOnItsWayDropsItAndComingBackAsksAgain) {
     setServiceFault("latency", "400");
-    session().showMainContent(CONTENT_BILLBOARD);
-    runFrames(1);
-    ASSERT_TRUE(charts->loadingLayer()->isVisible());
-    session().showMainContent(CONTENT_ACTIVITY);
-    runFrames(1);
-    EXPECT_FALSE(charts->loadingLayer()->isVisible());
-    ASSERT_TRUE(stepUntil([&] {
-        return FHttpClient::getInstance()->getRunningRequestCount() == 0 &&
-               FHttpClient::getInstance()->getWaitingResponseCount() == 0;
-    }));
+    showScreen();
+    ASSERT_TRUE(m_screen->loadingLayer()->isVisible());
+    showOtherScreen();
+    EXPECT_FALSE(m_screen->loadingLayer()->isVisible());
+    ASSERT_TRUE(stepUntil([&] { return transfersDone(); }));
     runFrames(5);
-    EXPECT_TRUE(charts->rows().empty());
-    EXPECT_EQ(charts->messageBox(), nullptr);
+    EXPECT_TRUE(m_screen->rows().empty());
+    EXPECT_EQ(m_screen->messageBox(), nullptr);
 
     setServiceFault("reset", "1");
-    session().showMainContent(CONTENT_BILLBOARD);
-    runFrames(1);
-    ASSERT_TRUE(waitForList());
-    EXPECT_EQ(charts->rows().size(), BillBoardLayer::kMaxRows);
+    showCharts();
+    EXPECT_EQ(m_screen->rows().size(), BillBoardLayer::kMaxRows);
 }
 
 // The list with its covers and the chart page, rendered at the design size for review; they
@@ -459,7 +368,7 @@ TEST_F(BillBoardLayerTest, ScreenshotsOfTheListAndTheChartPage) {
     ASSERT_TRUE(stepUntil(
         [&] {
             for (unsigned row = 0; row < 6; ++row) {
-                engine::TableViewCell* cell = charts->tableView()->cellAtIndex(row);
+                engine::TableViewCell* cell = m_screen->tableView()->cellAtIndex(row);
                 auto* cover = cell
                                   ? dynamic_cast<DownloadPic*>(cell->getChildByTag(BillBoardLayer::kRowCover))
                                   : nullptr;
@@ -470,10 +379,10 @@ TEST_F(BillBoardLayerTest, ScreenshotsOfTheListAndTheChartPage) {
             return true;
         },
         30));
-    ASSERT_TRUE(writeScreenshot(mainScene, "charts", "chart-list.png"));
+    ASSERT_TRUE(writeScreenshot(m_mainScene, "charts", "chart-list.png"));
 
     openChartPage();
-    ASSERT_TRUE(writeScreenshot(mainScene, "charts", "chart-page.png"));
+    ASSERT_TRUE(writeScreenshot(m_mainScene, "charts", "chart-page.png"));
 }
 
 }  // namespace

@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "NewAlbumScreenFixture.h"
-#include "framework/TaskDataCache.h"
 #include "screens/tiles/TileStyle.h"
 #include "screens/tiles/WallColumn.h"
 #include "support/NodeSearch.h"
 
 namespace {
-
-const char* const kConnectionFailed = "請確認連線\n連線失敗";
 
 TEST(NewAlbumHotWall, ColumnsAreSizedByTheLongerOfAlbumsAndBanners) {
     struct SizeCase {
@@ -34,48 +31,6 @@ TEST(NewAlbumHotWall, ColumnsAreSizedByTheLongerOfAlbumsAndBanners) {
 
 class NewAlbumLayerTest : public NewAlbumScreenFixture {
 protected:
-    Json::Value servicePlaylists() {
-        return call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetMultiPlayList(
-                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId());
-        })["getMyMultiPlayList"];
-    }
-    std::vector<std::string> songsOfPlaylist(const std::string& playlistId) {
-        const Json::Value answer = call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetMyPlayList(
-                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(),
-                session().getDeviceId(), playlistId, "ap");
-        });
-        std::vector<std::string> codes;
-        for (const Json::Value& song : answer["getMyPlayList"]) {
-            codes.push_back(song["ProductCode"].asString());
-        }
-        return codes;
-    }
-
-    // Picks the first playlist of the pushed add-to-playlist scene and waits until it closes.
-    void addToFirstPlaylist(engine::Scene* mainScene) {
-        ASSERT_TRUE(waitUntil([&] { return director()->getRunningScene() != mainScene; }, 10));
-        auto* addScene =
-            dynamic_cast<AddToSongListScene*>(director()->getRunningScene()->getChildren().front());
-        ASSERT_NE(addScene, nullptr);
-        ASSERT_TRUE(stepUntil([&] { return !addScene->loadingLayer()->isVisible(); }));
-        ASSERT_FALSE(addScene->playlistIds().empty());
-        engine::Node* list = addScene->getChildByTag(AddToSongListScene::kListTag);
-        ASSERT_NE(list, nullptr);
-        engine::MenuItem* first = nullptr;
-        std::vector<engine::Node*> pending(list->getChildren().begin(), list->getChildren().end());
-        while (!pending.empty() && !first) {
-            engine::Node* node = pending.front();
-            pending.erase(pending.begin());
-            first = dynamic_cast<engine::MenuItem*>(node);
-            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
-        }
-        ASSERT_NE(first, nullptr);
-        tap(first->getParent()->convertToWorldSpace(first->getPosition()));
-        ASSERT_TRUE(stepUntil([&] { return director()->getRunningScene() == mainScene; }));
-    }
-
     std::vector<std::string> songCodesOf(const std::string& albumId) {
         const Json::Value answer = albumSongAnswer(albumId);
         std::vector<std::string> codes;
@@ -233,14 +188,13 @@ TEST_F(NewAlbumLayerTest, SignedInUserAddsTheAlbumAndASongToAPlaylistOnTheServic
     ASSERT_GE(index, 0);
     openAlbum(index);
     const std::vector<std::string> albumCodes = codesOf(m_screen->songs());
-    const std::string playlistId = servicePlaylists()[0]["PlayListId"].asString();
-    ASSERT_TRUE(songsOfPlaylist(playlistId).empty());
-    engine::Scene* mainScene = director()->getRunningScene();
+    const std::string playlistId = servicePlaylists().at(0).id;
+    ASSERT_TRUE(serviceSongsOf(playlistId).empty());
 
     tapNode(m_screen->collectButton());
     EXPECT_EQ(session().getAddProductCode().substr(0, albumCodes[0].size()), albumCodes[0]);
-    addToFirstPlaylist(mainScene);
-    EXPECT_EQ(songsOfPlaylist(playlistId), albumCodes);
+    addToFirstPlaylist();
+    EXPECT_EQ(serviceSongsOf(playlistId), albumCodes);
     runFrames(2);
 
     // One row: a playlist that has the whole album keeps it; a fresh one gets the song alone.
@@ -250,23 +204,21 @@ TEST_F(NewAlbumLayerTest, SignedInUserAddsTheAlbumAndASongToAPlaylistOnTheServic
     tapNode(add);
     EXPECT_EQ(session().getAddProductCode(), albumCodes[2]);
     EXPECT_EQ(session().getAddMessage(), m_screen->songs()[2].songName);
-    addToFirstPlaylist(mainScene);
-    EXPECT_EQ(songsOfPlaylist(playlistId), albumCodes);
+    addToFirstPlaylist();
+    EXPECT_EQ(serviceSongsOf(playlistId), albumCodes);
 }
 
 TEST_F(NewAlbumLayerTest, GuestIsShownTheSignInBoxInsteadOfTheAddScene) {
     openScreen();
-    addSignInBox();
     const int index = visibleTile();
     ASSERT_GE(index, 0);
     openAlbum(index);
-    engine::Scene* mainScene = director()->getRunningScene();
     for (engine::MenuItem* button : {m_screen->collectButton(), rowButton(0, 0)}) {
         m_signInBox->setVisible(false);
         ASSERT_NE(button, nullptr);
         tapNode(button);
         runFrames(2);
-        EXPECT_EQ(director()->getRunningScene(), mainScene);
+        EXPECT_EQ(director()->getRunningScene(), m_mainScene);
         EXPECT_TRUE(m_signInBox->isVisible());
     }
 }
@@ -311,7 +263,7 @@ TEST_F(NewAlbumLayerTest, AlbumTouchedAgainWhileOpeningCanStillBeClosed) {
     tapNode(m_screen->tiles()[index]->getTileItem());
     tapNode(m_screen->tiles()[other]->getTileItem());
     EXPECT_FALSE(m_screen->isWaiting()) << "the other album is not asked for";
-    ASSERT_TRUE(waitUntil([&] { return m_screen->isAlbumOpen(); }));
+    ASSERT_TRUE(runFramesUntil([&] { return m_screen->isAlbumOpen(); }));
     EXPECT_EQ(m_screen->openIndex(), index);
     closeOpenAlbum(index);
     EXPECT_FALSE(m_screen->isAlbumOpen());
@@ -326,7 +278,7 @@ TEST_F(NewAlbumLayerTest, TouchingAnotherAlbumWhileOneIsOpenSwitchesToItsSongs) 
     openAlbum(first);
     tapNode(m_screen->tiles()[second]->getTileItem());
     ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runFramesUntil([&] {
         return m_screen->openIndex() == second && m_screen->isAlbumOpen() &&
                !m_screen->openingTile()->getActionByTag(NewAlbumLayer::kTileActionTag);
     }));
@@ -362,7 +314,7 @@ TEST_F(NewAlbumLayerTest, BackKeyWhileSongsLoadDropsTheAnswerAndUnlocks) {
     setServiceFault("reset", "1");
     tapNode(m_screen->tiles()[second]->getTileItem());
     ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting() && transfersDone(); }));
-    ASSERT_TRUE(waitUntil([&] { return m_screen->isAlbumOpen(); }));
+    ASSERT_TRUE(runFramesUntil([&] { return m_screen->isAlbumOpen(); }));
     runFrames(60);
     EXPECT_EQ(m_screen->openIndex(), second);
     const std::vector<std::string> expected = songCodesOf(m_screen->albums()[second].albumId);
@@ -390,12 +342,7 @@ TEST_F(NewAlbumLayerTest, ChoosingACategoryWhileAnAlbumIsOpenClosesItFirst) {
 }
 
 TEST_F(NewAlbumLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStaysUsable) {
-    struct FailureCase {
-        const char* name;
-        const char* value;
-        int category;
-    };
-    const FailureCase cases[] = {
+    const CategoryFault cases[] = {
         {"status", "getNewAlbum:500", kMandarin},
         {"malformed", "getNewAlbum", kMandarin},
         {"drop", "getNewAlbum", kMandarin},
@@ -406,11 +353,9 @@ TEST_F(NewAlbumLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStays
     };
     openScreen();
     FHttpClient::getInstance()->setTimeoutForRead(1);
-    for (const FailureCase& failure : cases) {
+    for (const CategoryFault& failure : cases) {
         SCOPED_TRACE(std::string(failure.name) + " " + failure.value);
-        TaskDataCache::ClearCache();
-        setServiceFault("reset", "1");
-        setServiceFault(failure.name, failure.value);
+        failAnswers(failure.name, failure.value);
         turnToCategoryPage();
         tapNode(m_screen->categoryMenu()->getChildByTag(failure.category));
         waitForFailureMessage();
@@ -420,12 +365,11 @@ TEST_F(NewAlbumLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStays
         EXPECT_TRUE(m_screen->banners().empty());
         EXPECT_EQ(m_screen->pageToggle()->getSelectedIndex(), 0) << "the page is back on the wall";
 
-        setServiceFault("reset", "1");
-        TaskDataCache::ClearCache();
+        healService();
         closeMessage();
         // The next entry asks again, and the wall page stays where it is.
         showOtherScreen();
-        showNewAlbumScreen();
+        showScreen();
         ASSERT_TRUE(m_screen->isWaiting());
         ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
         runFrames(30);
@@ -433,7 +377,6 @@ TEST_F(NewAlbumLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStays
         EXPECT_EQ(m_screen->messageBox(), nullptr);
         EXPECT_EQ(m_screen->pageToggle()->getSelectedIndex(), 0);
     }
-    FHttpClient::getInstance()->setTimeoutForRead(60);
 }
 
 TEST_F(NewAlbumLayerTest, FailedSongAnswersShowTheMessageAndLeaveTheAlbumClosable) {
@@ -441,23 +384,20 @@ TEST_F(NewAlbumLayerTest, FailedSongAnswersShowTheMessageAndLeaveTheAlbumClosabl
     openScreen();
     for (const auto& fault : faults) {
         SCOPED_TRACE(fault[0]);
-        TaskDataCache::ClearCache();
-        setServiceFault("reset", "1");
-        setServiceFault(fault[0], fault[1]);
+        failAnswers(fault[0], fault[1]);
         const int index = visibleTile();
         ASSERT_GE(index, 0);
         tapNode(m_screen->tiles()[index]->getTileItem());
         waitForFailureMessage();
         closeMessage();
         setServiceFault("reset", "1");
-        ASSERT_TRUE(waitUntil([&] { return m_screen->isAlbumOpen(); }));
+        ASSERT_TRUE(runFramesUntil([&] { return m_screen->isAlbumOpen(); }));
         EXPECT_TRUE(m_screen->songs().empty());
         closeOpenAlbum(index);
         EXPECT_FALSE(session().getLock());
 
         // A play icon that fails plays nothing.
-        setServiceFault(fault[0], fault[1]);
-        TaskDataCache::ClearCache();
+        failAnswers(fault[0], fault[1]);
         host().clearCalls();
         runFrames(40);
         tapNode(m_screen->tiles()[index]->getPlayItem());
@@ -484,7 +424,7 @@ TEST_F(NewAlbumLayerTest, LeavingWhileAWallIsOnItsWayDropsItAndTheNextVisitAsksA
     EXPECT_EQ(m_screen->messageBox(), nullptr);
 
     setServiceFault("reset", "1");
-    showNewAlbumScreen();
+    showScreen();
     ASSERT_TRUE(m_screen->isWaiting());
     ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
     EXPECT_EQ(idsOf(m_screen->albums()), idsOf(newAlbumAnswer("01")["getNewAlbum"]));
@@ -500,7 +440,7 @@ TEST_F(NewAlbumLayerTest, LeavingWhileSongsLoadOpensNothingAndFreesNavigation) {
     EXPECT_FALSE(session().getLock());
     ASSERT_TRUE(stepUntil([&] { return transfersDone(); }));
     setServiceFault("reset", "1");
-    showNewAlbumScreen();
+    showScreen();
     runFrames(120);
     EXPECT_FALSE(m_screen->isAlbumOpen());
     EXPECT_EQ(m_screen->openIndex(), -1);
@@ -523,7 +463,7 @@ TEST_F(NewAlbumLayerTest, LeavingWhileSwitchingKeepsTheOpenAlbumAndSwitchesLater
     showOtherScreen();
     ASSERT_TRUE(stepUntil([&] { return transfersDone(); }));
     setServiceFault("reset", "1");
-    showNewAlbumScreen();
+    showScreen();
     runFrames(60);
     EXPECT_TRUE(m_screen->isAlbumOpen());
     EXPECT_EQ(m_screen->openIndex(), first);
@@ -532,7 +472,7 @@ TEST_F(NewAlbumLayerTest, LeavingWhileSwitchingKeepsTheOpenAlbumAndSwitchesLater
     tapNode(m_screen->tiles()[second]->getTileItem());
     ASSERT_TRUE(m_screen->isWaiting()) << "the second album is asked for again";
     ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runFramesUntil([&] {
         return m_screen->openIndex() == second && m_screen->isAlbumOpen() &&
                !m_screen->openingTile()->getActionByTag(NewAlbumLayer::kTileActionTag);
     }));
@@ -554,9 +494,8 @@ TEST_F(NewAlbumLayerTest, WallRebuiltOnReturnDropsTheHalfOpenedAlbum) {
     EXPECT_EQ(m_screen->openingTile(), nullptr);
     closeMessage();
     showOtherScreen();
-    setServiceFault("reset", "1");
-    TaskDataCache::ClearCache();
-    showNewAlbumScreen();
+    healService();
+    showScreen();
     ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
     runFrames(240);
     EXPECT_FALSE(m_screen->isAlbumOpen());
@@ -605,7 +544,7 @@ TEST_F(NewAlbumLayerTest, ScrollingAWallOf36AlbumsLoadsCoversFourAtATimeWithAFla
                 return false;
             }
         }
-        return session().getDownloadQueueSize() == 0 && DownloadPic::m_iNowDownloadPicCount == 0;
+        return picturesSettled();
     };
     ASSERT_TRUE(stepUntil(downloadsEnded, 60));
     // Every cover shows, but those the service sends in a format the client cannot draw.
@@ -625,15 +564,7 @@ TEST_F(NewAlbumLayerTest, ScrollingAWallOf36AlbumsLoadsCoversFourAtATimeWithAFla
 
 TEST_F(NewAlbumLayerTest, ScreenshotsOfTheHotWallTheCategoryPageAndAnOpenAlbum) {
     openScreen();
-    const auto everyCoverShown = [&] {
-        for (const auto& tile : m_screen->tiles()) {
-            if (tile->getPicture()->getShownFile().empty()) {
-                return false;
-            }
-        }
-        return true;
-    };
-    ASSERT_TRUE(stepUntil(everyCoverShown, 60));
+    ASSERT_TRUE(stepUntil([&] { return everyTilePictureShown(); }, 60));
     runFrames(40);
     saveScreenshot("hot-wall.png");
     turnToCategoryPage();

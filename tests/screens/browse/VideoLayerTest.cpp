@@ -4,13 +4,10 @@
 #include <vector>
 
 #include "VideoScreenFixture.h"
-#include "framework/TaskDataCache.h"
 #include "screens/tiles/TileStyle.h"
 #include "support/NodeSearch.h"
 
 namespace {
-
-const char* const kConnectionFailed = "請確認連線\n連線失敗";
 
 std::vector<std::string> codesOf(const std::vector<VideoData>& videos) {
     std::vector<std::string> codes;
@@ -73,22 +70,31 @@ TEST(VideoConcertGrouping, ConsecutiveClipsOfOneKeyFormAConcertAndHeadsStayAlign
 
 class VideoLayerTest : public VideoScreenFixture {
 protected:
+    // On the concert wall, touches a concert with sections and lets it begin to open; its index,
+    // or -1 when no such concert shows.
+    int beginOpeningConcert() {
+        chooseCategory(VideoLayer::kConcerts);
+        const int index = visibleConcertWithSections();
+        if (index >= 0) {
+            tapNode(m_screen->tiles()[index]->getTileItem());
+            runFrames(2);
+        }
+        return index;
+    }
+
     // The service's answer read directly, as the screen should have read it.
     Json::Value serviceAnswer(bool concerts) {
-        auto reply = engine::RefPtr<ApiReply>::adopt(new ApiReply());
-        const ApiTaskHandler handler(reply.get(), &ApiReply::onDone);
-        if (concerts) {
-            ApiMusicTaskHelper::GetSingleton()->doGetConcertList(
-                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(),
-                session().getDeviceId(), "ap");
-        } else {
-            ApiMusicTaskHelper::GetSingleton()->doGetOnlineMV(
-                nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(),
-                session().getDeviceId(), "", "ap", "100");
-        }
-        EXPECT_TRUE(stepUntil([&] { return reply->arrived; }));
-        EXPECT_EQ(reply->outcome, API_STATE_SUCCESS);
-        return reply->json;
+        return call([&](const ApiTaskHandler& handler) {
+            if (concerts) {
+                ApiMusicTaskHelper::GetSingleton()->doGetConcertList(
+                    nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(),
+                    session().getDeviceId(), "ap");
+            } else {
+                ApiMusicTaskHelper::GetSingleton()->doGetOnlineMV(
+                    nullptr, handler, session().getChannelServiceId(), session().getChannelUserId(),
+                    session().getDeviceId(), "", "ap", "100");
+            }
+        });
     }
 };
 
@@ -218,10 +224,7 @@ TEST_F(VideoLayerTest, ConcertOpensInPlaceAndItsButtonsPlayTheHeadAndEverySectio
 
     // Touching the tile again closes the concert; its buttons then play nothing.
     tapNode(m_screen->tiles()[index]->getTileItem());
-    for (int frame = 0; frame < 600 && m_screen->isConcertOpen(); ++frame) {
-        runFrames(1);
-    }
-    EXPECT_FALSE(m_screen->isConcertOpen());
+    EXPECT_TRUE(runFramesUntil([&] { return !m_screen->isConcertOpen(); })) << "the concert stays open";
     EXPECT_FALSE(session().getLock());
     host().clearCalls();
     m_screen->OnClick(m_screen->playAllButton());
@@ -241,20 +244,12 @@ TEST_F(VideoLayerTest, ConcertWithoutSectionsPlaysItsHeadAloneAndTheBackKeyClose
     EXPECT_EQ(started().size(), 1u);
 
     m_screen->keyBackClicked();
-    for (int frame = 0; frame < 600 && m_screen->isConcertOpen(); ++frame) {
-        runFrames(1);
-    }
-    EXPECT_FALSE(m_screen->isConcertOpen());
+    EXPECT_TRUE(runFramesUntil([&] { return !m_screen->isConcertOpen(); })) << "the concert stays open";
     EXPECT_FALSE(session().getLock());
 }
 
 TEST_F(VideoLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStaysUsable) {
-    struct FailureCase {
-        const char* name;
-        const char* value;
-        int category;
-    };
-    const FailureCase cases[] = {
+    const CategoryFault cases[] = {
         {"status", "getOnlineMV:500", VideoLayer::kMusicVideos},
         {"malformed", "getOnlineMV", VideoLayer::kMusicVideos},
         {"drop", "getOnlineMV", VideoLayer::kMusicVideos},
@@ -264,11 +259,9 @@ TEST_F(VideoLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStaysUsa
     };
     openScreenWithWall();
     FHttpClient::getInstance()->setTimeoutForRead(1);
-    for (const FailureCase& failure : cases) {
+    for (const CategoryFault& failure : cases) {
         SCOPED_TRACE(std::string(failure.name) + " " + failure.value);
-        TaskDataCache::ClearCache();
-        setServiceFault("reset", "1");
-        setServiceFault(failure.name, failure.value);
+        failAnswers(failure.name, failure.value);
         chooseCategory(failure.category);
         ASSERT_NE(m_screen->messageBox(), nullptr);
         EXPECT_TRUE(screentest::hasLabelWithText(m_screen->messageBox(), kConnectionFailed));
@@ -277,25 +270,18 @@ TEST_F(VideoLayerTest, EveryFailureShowsTheConnectionMessageAndTheScreenStaysUsa
         EXPECT_FALSE(m_mask->isVisible());
 
         // Closing the box and asking again brings the wall back.
-        setServiceFault("reset", "1");
-        TaskDataCache::ClearCache();
-        auto* box = m_screen->messageBox();
-        ASSERT_FALSE(box->getChildren().empty());
-        engine::Node* okItem = screentest::findMenuItem(box);
-        ASSERT_NE(okItem, nullptr);
-        tapNode(okItem);
-        EXPECT_EQ(m_screen->messageBox(), nullptr);
+        healService();
+        closeMessage();
         chooseCategory(failure.category);
         EXPECT_FALSE(m_screen->tiles().empty());
         EXPECT_EQ(m_screen->messageBox(), nullptr);
     }
-    FHttpClient::getInstance()->setTimeoutForRead(60);
 }
 
 TEST_F(VideoLayerTest, LeavingWhileTheAnswerIsOnItsWayDropsItAndTheNextVisitAsksAgain) {
     setServiceFault("latency", "300");
     buildContent();
-    showVideoScreen();
+    showScreen();
     ASSERT_TRUE(m_screen->isWaiting());
     EXPECT_TRUE(m_mask->isVisible());
     showOtherScreen();
@@ -306,7 +292,7 @@ TEST_F(VideoLayerTest, LeavingWhileTheAnswerIsOnItsWayDropsItAndTheNextVisitAsks
     EXPECT_EQ(m_screen->messageBox(), nullptr);
 
     setServiceFault("reset", "1");
-    showVideoScreen();
+    showScreen();
     ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
     EXPECT_FALSE(m_screen->wallVideos().empty());
 }
@@ -318,17 +304,9 @@ TEST_F(VideoLayerTest, LeavingWhilePicturesLoadPausesTheQueueAndComingBackShowsT
     EXPECT_FALSE(session().getIsReady());
     EXPECT_EQ(session().getDownloadQueueSize(), 0u) << "the screen keeps its waiting pictures while away";
     ASSERT_TRUE(stepUntil([&] { return DownloadPic::m_iNowDownloadPicCount == 0 && transfersDone(); }));
-    showVideoScreen();
+    showScreen();
     EXPECT_TRUE(session().getIsReady());
-    const auto everyPictureShown = [&] {
-        for (const auto& tile : m_screen->tiles()) {
-            if (tile->getPicture()->getShownFile().empty()) {
-                return false;
-            }
-        }
-        return true;
-    };
-    ASSERT_TRUE(stepUntil(everyPictureShown, 60));
+    ASSERT_TRUE(stepUntil([&] { return everyTilePictureShown(); }, 60));
     ASSERT_TRUE(stepUntil([&] { return DownloadPic::m_iNowDownloadPicCount == 0 && transfersDone(); }));
 }
 
@@ -339,7 +317,7 @@ TEST_F(VideoLayerTest, SignOutReloadsTheMusicVideosOnTheNextVisit) {
     showOtherScreen();
     EXPECT_FALSE(session().getLock());
     session().setStatusChange(true);
-    showVideoScreen();
+    showScreen();
     EXPECT_FALSE(session().getStatusChange());
     EXPECT_FALSE(m_screen->isConcertOpen());
     ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
@@ -350,19 +328,13 @@ TEST_F(VideoLayerTest, SignOutReloadsTheMusicVideosOnTheNextVisit) {
 // Leaving while a concert opens keeps its animation; coming back runs it again to the end.
 TEST_F(VideoLayerTest, ConcertThatWasOpeningWhenTheScreenWasLeftOpensOnReturn) {
     openScreenWithWall();
-    chooseCategory(VideoLayer::kConcerts);
-    const int index = visibleConcertWithSections();
+    const int index = beginOpeningConcert();
     ASSERT_GE(index, 0);
-    tapNode(m_screen->tiles()[index]->getTileItem());
-    runFrames(2);
     ASSERT_FALSE(m_screen->isConcertOpen());
     showOtherScreen();
     EXPECT_FALSE(session().getLock()) << "other screens navigate freely";
-    showVideoScreen();
-    for (int frame = 0; frame < 600 && !m_screen->isConcertOpen(); ++frame) {
-        runFrames(1);
-    }
-    EXPECT_TRUE(m_screen->isConcertOpen());
+    showScreen();
+    EXPECT_TRUE(runFramesUntil([&] { return m_screen->isConcertOpen(); })) << "the concert never opens";
     EXPECT_EQ(m_screen->openIndex(), index);
     EXPECT_EQ(codesOf(m_screen->shownSections()), codesOf(m_screen->concertSections()[index]));
 }
@@ -370,14 +342,11 @@ TEST_F(VideoLayerTest, ConcertThatWasOpeningWhenTheScreenWasLeftOpensOnReturn) {
 // A rebuilt wall forgets the tile that was opening: its saved animation never runs again.
 TEST_F(VideoLayerTest, WallRebuiltAfterSignOutDropsTheHalfOpenedConcert) {
     openScreenWithWall();
-    chooseCategory(VideoLayer::kConcerts);
-    const int index = visibleConcertWithSections();
+    const int index = beginOpeningConcert();
     ASSERT_GE(index, 0);
-    tapNode(m_screen->tiles()[index]->getTileItem());
-    runFrames(2);
     showOtherScreen();
     session().setStatusChange(true);
-    showVideoScreen();
+    showScreen();
     ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
     runFrames(240);
     EXPECT_FALSE(m_screen->isConcertOpen());
@@ -409,10 +378,7 @@ TEST_F(VideoLayerTest, TouchingAnotherConcertWhileOneIsOpenSwitchesToIt) {
     ASSERT_GE(second, 0) << "no other concert beside the open one";
     tapNode(m_screen->tiles()[second]->getTileItem());
     EXPECT_FALSE(m_screen->isConcertOpen()) << "the sections move while the concerts switch";
-    for (int frame = 0; frame < 600 && !m_screen->isConcertOpen(); ++frame) {
-        runFrames(1);
-    }
-    ASSERT_TRUE(m_screen->isConcertOpen());
+    ASSERT_TRUE(runFramesUntil([&] { return m_screen->isConcertOpen(); })) << "the concert never opens";
     EXPECT_EQ(m_screen->openIndex(), second);
     EXPECT_EQ(codesOf(m_screen->shownSections()), codesOf(m_screen->concertSections()[second]));
     EXPECT_TRUE(session().getLock());

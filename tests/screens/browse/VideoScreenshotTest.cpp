@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "VideoScreenFixture.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/TextMeasure.h"
 #include "support/Screenshots.h"
+#include "support/ShownText.h"
 
 namespace {
 
@@ -15,25 +14,10 @@ namespace {
 // label holds its text on one line without cutting it.
 class VideoScreenshotTest : public VideoScreenFixture {
 protected:
-    bool everyPictureShown() const {
-        for (const auto& tile : m_screen->tiles()) {
-            if (tile->getPicture()->getShownFile().empty()) {
-                return false;
-            }
-        }
-        return true;
-    }
-    void expectTextFits() {
-        for (engine::Label* label : shownLabels(m_screen.get())) {
-            const float width =
-                engine::TextMeasure::widthOf(label->getString(), label->getFontName(), label->getFontSize());
-            EXPECT_LE(width, label->getContentSize().width + 0.5f) << label->getString();
-        }
-    }
     void save(const std::string& name) {
-        ASSERT_TRUE(stepUntil([&] { return everyPictureShown(); }, 60));
+        ASSERT_TRUE(stepUntil([&] { return everyTilePictureShown(); }, 60));
         runFrames(2);
-        expectTextFits();
+        screentest::expectShownTextFits(m_screen.get());
         ASSERT_TRUE(writeScreenshot(scene(), "video", name));
     }
 };

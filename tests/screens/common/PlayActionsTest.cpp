@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "screens/common/PlayActions.h"
-#include "support/ScreenFixture.h"
+#include "support/PlaybackScreenFixture.h"
 
 namespace {
 
@@ -14,23 +14,7 @@ NowPlayingListData song(const std::string& code) {
     return PlayActions::entryForSong(data);
 }
 
-class PlayActionsTest : public ScreenFixture {
-protected:
-    std::vector<std::string> nowPlayingCodes() {
-        std::vector<std::string> codes;
-        for (size_t index = 0; index < session().getSizeofNowPlayingList(); ++index) {
-            codes.push_back(session().getNowPlayingListByIndex(index).productCode);
-        }
-        return codes;
-    }
-    std::vector<std::string> playedAddresses() {
-        std::vector<std::string> addresses;
-        for (const auto& call : host().callsTo("setMediaPlayerDataSource")) {
-            addresses.push_back(call.args.at(0).asString());
-        }
-        return addresses;
-    }
-};
+using PlayActionsTest = PlaybackScreenFixture;
 
 TEST_F(PlayActionsTest, EntryOfASongRefersToItsAlbumAndIsAudio) {
     const NowPlayingListData entry = song("P1");

@@ -7,62 +7,26 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/LayerMultiplex.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/TableViewCell.h"
-#include "framework/FUtils.h"
-#include "framework/widgets/CustomPopUpBox.h"
-#include "host/FDeviceInfo.h"
 #include "screens/library/AddResultMessageLayer.h"
 #include "screens/library/FavoriteLayer.h"
-#include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/FavoriteCell.h"
+#include "support/ContentLayerFixture.h"
 #include "support/NodeSearch.h"
-#include "support/ScreenFixture.h"
 #include "texts/Texts.h"
 
-inline std::string text(const char* big5) {
-    return FUtils::String::AnsiToUtf8(big5);
-}
-
-// The playlist screen as the main scene hosts it: content 5 of a multiplexer, the session's
-// loading mask, sign-in box and add-result card, the demo user signed in against the service.
-class FavoriteLayerFixture : public ScreenFixture {
+// The playlist screen as the main scene hosts it, with the session's add-result card, the demo
+// user signed in against the service.
+class FavoriteLayerFixture : public ContentLayerFixture<FavoriteLayer, CONTENT_FAVORITE> {
 protected:
-    static constexpr unsigned kFavoriteContent = 5;
-    static constexpr unsigned kOtherContent = 0;
-
     void SetUp() override {
-        ScreenFixture::SetUp();
+        ContentLayerFixture::SetUp();
         signInAsDemoUser();
-        DownloadPic::m_iNowDownloadPicCount = 0;
-        m_mask = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), 640, 960);
-        m_mask->setVisible(false);
-        session().setMinPlayerLoadingMask(engine::WeakRef<engine::Node>(m_mask.get()));
         m_card = engine::RefPtr<AddResultMessageLayer>(
             engine::create<AddResultMessageLayer>(&AddResultMessageLayer::init));
         session().setAddMessageLayer(engine::WeakRef<AddResultMessageLayer>(m_card.get()));
-        auto* okItem = engine::MenuItemSprite::create(
-            engine::LayerColor::create(engine::Color4B(255, 90, 110, 255), 232, 80),
-            engine::LayerColor::create(engine::Color4B(217, 67, 79, 255), 232, 80));
-        m_signInBox = engine::RefPtr<CustomPopUpBox>(CustomPopUpBox::createOKBox(
-            engine::Color4B(0, 0, 0, 200),
-            engine::LayerColor::create(engine::Color4B(38, 46, 63, 255), 580, 300),
-            engine::Label::create(text(Texts::kSignInRequired), "Helvetica", 30), okItem,
-            engine::Label::create(text(Texts::kConfirm), "Helvetica", 26)));
-        m_signInBox->setVisible(false);
-        session().setSampleBox(engine::WeakRef<CustomPopUpBox>(m_signInBox.get()));
-    }
-
-    void TearDown() override {
-        session().clearDownloadQueue();
-        m_content = nullptr;
-        m_screen = nullptr;
-        ScreenFixture::TearDown();
-        DownloadPic::m_iNowDownloadPicCount = 0;
     }
 
     // ---- the service's side --------------------------------------------------------------
@@ -97,23 +61,10 @@ protected:
 
     // ---- the screen's side ---------------------------------------------------------------
 
+    // The main content with the screen, and the add-result card above it.
     void buildContent() {
-        m_screen = engine::RefPtr<FavoriteLayer>(engine::create<FavoriteLayer>(&FavoriteLayer::init));
-        ASSERT_TRUE(m_screen) << "the playlist screen did not build";
-        m_content = addMainContent(m_screen.get(), kFavoriteContent, kFavoriteContent + 1);
-        scene()->addChild(m_mask.get(), 100);
+        ContentLayerFixture::buildContent();
         scene()->addChild(m_card.get(), 140);
-        scene()->addChild(m_signInBox.get(), 151);
-        session().pushStateStack(0);
-    }
-
-    void showFavoriteScreen() {
-        session().showMainContent(CONTENT_FAVORITE);
-        runFrames(1);
-    }
-    void showOtherScreen() {
-        session().showMainContent(CONTENT_NEW_ALBUM);
-        runFrames(1);
     }
 
     bool waitForScreen() {
@@ -122,7 +73,7 @@ protected:
 
     void openScreen() {
         buildContent();
-        showFavoriteScreen();
+        showScreen();
         ASSERT_TRUE(waitForScreen());
     }
 
@@ -210,9 +161,5 @@ protected:
     std::string resultTitle() const { return m_card->getTitleLabel()->getString(); }
     std::string resultMessage() const { return m_card->getMessageLabel()->getString(); }
 
-    engine::RefPtr<FavoriteLayer> m_screen;
-    engine::RefPtr<engine::LayerMultiplex> m_content;
-    engine::RefPtr<engine::LayerColor> m_mask;
     engine::RefPtr<AddResultMessageLayer> m_card;
-    engine::RefPtr<CustomPopUpBox> m_signInBox;
 };

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "FavoriteLayerFixture.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/TextMeasure.h"
 #include "framework/FHttpClient.h"
 #include "support/Screenshots.h"
+#include "support/ShownText.h"
 
 namespace {
 
@@ -29,11 +28,7 @@ protected:
     void save(const std::string& name) {
         ASSERT_TRUE(stepUntil([&] { return coversShown(); }, 60));
         runFrames(2);
-        for (engine::Label* label : shownLabels(m_screen.get())) {
-            const float width =
-                engine::TextMeasure::widthOf(label->getString(), label->getFontName(), label->getFontSize());
-            EXPECT_LE(width, label->getContentSize().width + 0.5f) << label->getString();
-        }
+        screentest::expectShownTextFits(m_screen.get());
         ASSERT_TRUE(writeScreenshot(scene(), "favorite", name));
     }
 };

@@ -142,7 +142,7 @@ TEST_F(FavoriteLayerTest, AGuestIsAskedToSignIn) {
     signInAsGuest();
     session().setAnonymous(true);
     buildContent();
-    showFavoriteScreen();
+    showScreen();
     runFrames(2);
     EXPECT_TRUE(m_signInBox->isVisible());
     EXPECT_FALSE(m_screen->isWaiting());
@@ -264,7 +264,7 @@ TEST_F(FavoriteLayerTest, TheNewPlaylistPanelClosesByTouchBackAndLeaving) {
 TEST_F(FavoriteLayerTest, AnswersAfterLeavingChangeNothingAndTheNextVisitReloads) {
     buildContent();
     setServiceFault("latency", "300");
-    showFavoriteScreen();
+    showScreen();
     ASSERT_TRUE(m_screen->isWaiting());
     showOtherScreen();
     EXPECT_FALSE(FavoriteLayer::isFavoriteLayer);
@@ -278,7 +278,7 @@ TEST_F(FavoriteLayerTest, AnswersAfterLeavingChangeNothingAndTheNextVisitReloads
     EXPECT_EQ(session().getSizeofMultiPlayList(), 0u);
 
     setServiceFault("reset", "1");
-    showFavoriteScreen();
+    showScreen();
     ASSERT_TRUE(waitForScreen());
     EXPECT_EQ(screenPlaylists(), servicePlaylists());
     EXPECT_FALSE(session().getAdjustFavorite());
@@ -289,7 +289,7 @@ TEST_F(FavoriteLayerTest, FailedPlaylistInfoStillDrawsTheColumn) {
     createThroughService("乙");
     buildContent();
     setServiceFault("status", "MyPlayList:500");
-    showFavoriteScreen();
+    showScreen();
     ASSERT_TRUE(waitForScreen());
     EXPECT_TRUE(screentest::hasLabelWithText(m_screen->messageBox(), text(Texts::kConnectionFailedPopup)));
     EXPECT_TRUE(session().getAdjustFavorite());
@@ -317,7 +317,7 @@ TEST_F(FavoriteLayerTest, EveryServiceFailureShowsTheConnectionMessage) {
         std::function<void()> act;
     };
     const Request requests[] = {
-        {"MultiPlayList", [&] { showFavoriteScreen(); }},
+        {"MultiPlayList", [&] { showScreen(); }},
         {"MyPlayList", [&] { selectPlaylistWithoutWaiting(indexOf(playlist)); }},
         {"newMultiPlayList",
          [&] {
@@ -361,7 +361,7 @@ TEST_F(FavoriteLayerTest, EveryServiceFailureShowsTheConnectionMessage) {
             preparePlaylist();
             session().setAdjustFavorite(true);
             if (std::string(request.endpoint) != "MultiPlayList") {
-                showFavoriteScreen();
+                showScreen();
                 ASSERT_TRUE(waitForScreen());
                 if (std::string(request.endpoint) != "newMultiPlayList") {
                     selectPlaylist(indexOf(playlist));

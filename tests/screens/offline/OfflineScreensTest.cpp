@@ -19,7 +19,6 @@
 
 namespace {
 
-const char* const kConnectionFailed = "請確認連線\n連線失敗";
 constexpr std::time_t kThreeDays = 3 * 24 * 3600;  // past the catalogue answers' 32 hours, within 14 days
 
 class OfflineScreensTest : public VideoScreenFixture {
@@ -41,20 +40,12 @@ protected:
         session().clearDownloadQueue();
         DownloadPic::m_iNowDownloadPicCount = 0;
         buildContent();
-        showVideoScreen();
+        showScreen();
         ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
     }
 
-    bool everyPictureShown() const {
-        for (const auto& tile : m_screen->tiles()) {
-            if (tile->getPicture()->getShownFile().empty()) {
-                return false;
-            }
-        }
-        return true;
-    }
     void waitForPictures() {
-        ASSERT_TRUE(stepUntil([&] { return everyPictureShown(); }, 60));
+        ASSERT_TRUE(stepUntil([&] { return everyTilePictureShown(); }, 60));
         ASSERT_TRUE(stepUntil([&] { return DownloadPic::m_iNowDownloadPicCount == 0 && transfersDone(); }));
     }
 
@@ -98,7 +89,7 @@ TEST_F(OfflineScreensTest, ServiceStoppedServesTheLastWallAndItsPicturesWithTheN
     EXPECT_TRUE(screentest::hasLabelWithText(notice, "離線"));
     EXPECT_TRUE(notice->isVisible());
     EXPECT_FALSE(m_mask->isVisible());
-    EXPECT_TRUE(everyPictureShown()) << "the pictures on disk";
+    EXPECT_TRUE(everyTilePictureShown()) << "the pictures on disk";
     for (engine::Label* label : shownLabels(notice)) {
         EXPECT_LE(
             engine::TextMeasure::widthOf(label->getString(), label->getFontName(), label->getFontSize()),
@@ -121,7 +112,7 @@ TEST_F(OfflineScreensTest, ServiceStoppedServesTheLastWallAndItsPicturesWithTheN
 TEST_F(OfflineScreensTest, ServiceStoppedWithoutACopyShowsTheFailureBoxAndNoNotice) {
     catalogueService().stop();
     buildContent();
-    showVideoScreen();
+    showScreen();
     ASSERT_TRUE(stepUntil([&] { return !m_screen->isWaiting(); }));
     ASSERT_NE(m_screen->messageBox(), nullptr);
     EXPECT_TRUE(screentest::hasLabelWithText(m_screen->messageBox(), kConnectionFailed));

@@ -9,6 +9,7 @@
 #include "framework/FHttpClient.h"
 #include "framework/widgets/MultiColumnTableView.h"
 #include "screens/tiles/TileStyle.h"
+#include "support/PlayerEventProbe.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -25,21 +26,6 @@ void collect(engine::Node* node, std::vector<T*>& found) {
         collect(child, found);
     }
 }
-
-// Stands for the player node: the events the view sends it.
-class PlayerEvents : public engine::Ref {
-public:
-    struct Event {
-        bool fromHost;
-        int state;
-        int value;
-        bool operator==(const Event& other) const {
-            return fromHost == other.fromHost && state == other.state && value == other.value;
-        }
-    };
-    void onEvent(bool fromHost, int state, int value) { events.push_back({fromHost, state, value}); }
-    std::vector<Event> events;
-};
 
 class SingerMVsTest : public ContentViewFixture {
 protected:
@@ -194,8 +180,8 @@ TEST_F(SingerMVsTest, ATileHandsTheHostEveryVideoStartsTheTouchedOneAndTellsTheP
     show(FullPlayerShared::kVideos);
     const int64_t singer = singerWithVideos(3);
     load(singer);
-    auto probe = engine::RefPtr<PlayerEvents>::adopt(new PlayerEvents());
-    session().setPlayerEventHandler(DataManager::PlayerEventHandler(probe.get(), &PlayerEvents::onEvent));
+    auto probe = engine::RefPtr<PlayerEventProbe>::adopt(new PlayerEventProbe());
+    session().setPlayerEventHandler(DataManager::PlayerEventHandler(probe.get(), &PlayerEventProbe::onEvent));
     struct ListCase {
         size_t songs;
         int state;
@@ -222,7 +208,7 @@ TEST_F(SingerMVsTest, ATileHandsTheHostEveryVideoStartsTheTouchedOneAndTellsTheP
         ASSERT_EQ(started.size(), 1u);
         EXPECT_NE(started[0].args.at(0).asString().find(m_videos->videos()[1].href), std::string::npos);
         EXPECT_FALSE(started[0].args.at(1).asBool()) << "a video, not audio";
-        EXPECT_EQ(probe->events, (std::vector<PlayerEvents::Event>{{false, c.state, -1}}));
+        EXPECT_EQ(probe->events, (std::vector<PlayerEventProbe::Event>{{false, c.state, -1}}));
     }
     session().setPlayerEventHandler(
         DataManager::PlayerEventHandler(player.get(), &PlayerUIInfo::addPlayerEvent));
