@@ -6,16 +6,10 @@
 
 #include "SearchScreenFixture.h"
 #include "engine/ui/Menu.h"
-#include "framework/FUtils.h"
 #include "support/NodeSearch.h"
-#include "support/Screenshots.h"
 #include "texts/Texts.h"
 
 namespace {
-
-std::string text(const char* big5) {
-    return FUtils::String::AnsiToUtf8(big5);
-}
 
 class SearchLayerTest : public SearchScreenFixture {
 protected:
@@ -51,17 +45,7 @@ protected:
         return nullptr;
     }
 
-    void save(const std::string& name) {
-        // The covers of the tiles shown, as far as they come within the bound.
-        stepUntil(
-            [] {
-                return DataManager::GetSingleton()->getDownloadQueueSize() == 0 &&
-                       DownloadPic::m_iNowDownloadPicCount == 0;
-            },
-            5);
-        runFrames(20);
-        ASSERT_TRUE(writeScreenshot(scene(), "search", name));
-    }
+    void save(const std::string& name) { saveWithCovers("search", name); }
 
     // Expands the section and scrolls it to its end until every match is loaded (or no page
     // comes any more); the number of drags is bounded.

@@ -17,6 +17,7 @@
 #include "engine/ui/TableViewCell.h"
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FHttpClient.h"
+#include "framework/FUtils.h"
 #include "framework/TaskDataCache.h"
 #include "framework/widgets/CustomPopUpBox.h"
 #include "screens/common/AnswerFields.h"
@@ -27,6 +28,7 @@
 #include "screens/tiles/AlbumButton.h"
 #include "screens/tiles/DownloadPic.h"
 #include "support/ScreenFixture.h"
+#include "support/Screenshots.h"
 
 // The main scene's part of a search: the multi-search answer fills the session's lists and
 // shows the search screen.
@@ -162,6 +164,18 @@ protected:
         ASSERT_TRUE(stepUntil([&] { return sectionIdle(kind); }));
         runFrames(2);
     }
+    // Writes the scene to screenshots/<folder>/<name> once the covers on show have come, as far
+    // as they come within the bound.
+    void saveWithCovers(const std::string& folder, const std::string& name) {
+        stepUntil(
+            [] {
+                return DataManager::GetSingleton()->getDownloadQueueSize() == 0 &&
+                       DownloadPic::m_iNowDownloadPicCount == 0;
+            },
+            5);
+        runFrames(20);
+        ASSERT_TRUE(writeScreenshot(scene(), folder, name));
+    }
     // Drags the expanded section's list to its end, as a user does to see more.
     void dragToEnd() {
         drag(engine::Point(300, 260), engine::Point(300, 860), 12);
@@ -271,6 +285,8 @@ protected:
         }
         return codes;
     }
+
+    static std::string text(const char* big5) { return FUtils::String::AnsiToUtf8(big5); }
 
     // ---- the service's own view, asked directly over loopback ----
 
