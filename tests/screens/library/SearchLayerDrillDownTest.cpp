@@ -4,16 +4,12 @@
 #include <vector>
 
 #include "SearchScreenFixture.h"
-#include "framework/FUtils.h"
 #include "screens/main/FunctionMenu.h"
 #include "session/DataManager.h"
+#include "support/StateStack.h"
 #include "texts/Texts.h"
 
 namespace {
-
-std::string text(const char* big5) {
-    return FUtils::String::AnsiToUtf8(big5);
-}
 
 // What the search screen does beyond its own results: the add button of a song row, opening an
 // album or a singer from the results and coming back through the navigation stack, its back
@@ -31,17 +27,7 @@ protected:
         ADD_FAILURE() << "no keyword with results of every kind";
         return std::string();
     }
-    std::vector<int> stack() {
-        std::vector<int> entries;
-        while (session().getSizeofStateStack() > 0) {
-            entries.insert(entries.begin(), session().getTopOfStateStack());
-            session().popStateStack();
-        }
-        for (int entry : entries) {
-            session().pushStateStack(entry);
-        }
-        return entries;
-    }
+    std::vector<int> stack() { return screentest::stateStackOf(session()); }
     engine::MenuItem* songAddButton(unsigned row) {
         engine::Node* container = m_screen->section(Kind::kSongs)->table()->getContainer();
         for (engine::Node* cell : container->getChildren()) {
