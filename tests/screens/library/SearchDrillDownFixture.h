@@ -26,8 +26,8 @@ protected:
 
     // The address the host was last asked to play, "" before any.
     std::string lastStream() {
-        const auto calls = host().callsTo("setMediaPlayerDataSource");
-        return calls.empty() ? std::string() : calls.back().args.at(0).asString();
+        const std::vector<std::string> played = screentest::playedAddresses(host());
+        return played.empty() ? std::string() : played.back();
     }
 
     // Touches the play button of song row `row`, then the page's play-all button: each time the

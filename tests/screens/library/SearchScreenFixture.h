@@ -27,6 +27,7 @@
 #include "screens/library/SearchSingerAlbum.h"
 #include "screens/tiles/AlbumButton.h"
 #include "screens/tiles/DownloadPic.h"
+#include "support/PlaybackRecords.h"
 #include "support/ScreenFixture.h"
 #include "support/Screenshots.h"
 
@@ -250,11 +251,7 @@ protected:
         return codes;
     }
     std::vector<std::string> nowPlayingHead(size_t count) {
-        std::vector<std::string> codes;
-        for (size_t i = 0; i < count && i < session().getSizeofNowPlayingList(); ++i) {
-            codes.push_back(session().getNowPlayingListByIndex(i).productCode);
-        }
-        return codes;
+        return screentest::nowPlayingHead(session(), count);
     }
 
     size_t loaded(Kind kind) {

@@ -20,14 +20,6 @@ constexpr int kSongSeconds = 4;
 
 class PlayerDecisionTest : public PlayerListFixture {
 protected:
-    // The addresses the host was asked to play, in order.
-    std::vector<std::string> playedAddresses() {
-        std::vector<std::string> addresses;
-        for (const auto& call : host().callsTo("setMediaPlayerDataSource")) {
-            addresses.push_back(call.args.at(0).asString());
-        }
-        return addresses;
-    }
     bool playPauseEnabled() { return toggle("playerPlayPauseButton")->isEnabled(); }
 };
 

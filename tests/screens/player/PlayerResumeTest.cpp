@@ -34,13 +34,7 @@ protected:
         buildPlayer();
     }
 
-    std::vector<std::string> productCodesOfTheList() {
-        std::vector<std::string> codes;
-        for (size_t i = 0; i < session().getSizeofNowPlayingList(); ++i) {
-            codes.push_back(session().getNowPlayingListByIndex(i).productCode);
-        }
-        return codes;
-    }
+    std::vector<std::string> productCodesOfTheList() { return screentest::nowPlayingHead(session()); }
 
     // The bar's labels go through the host's text shortening: the texts it was asked to fit.
     bool barAskedToShow(const std::string& text) {
