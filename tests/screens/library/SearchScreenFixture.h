@@ -28,6 +28,7 @@
 #include "screens/tiles/AlbumButton.h"
 #include "screens/tiles/DownloadPic.h"
 #include "support/PlaybackRecords.h"
+#include "support/PushedScene.h"
 #include "support/ScreenFixture.h"
 #include "support/Screenshots.h"
 
@@ -212,11 +213,7 @@ protected:
     }
     // The scene pushed over the main scene when it is the add-to-playlist scene, else null.
     AddToSongListScene* addToPlaylistScene() {
-        engine::Scene* running = director()->getRunningScene();
-        if (running == scene() || running->getChildren().empty()) {
-            return nullptr;
-        }
-        return dynamic_cast<AddToSongListScene*>(running->getChildren().front());
+        return screentest::layerOfPushedScene<AddToSongListScene>(scene());
     }
 
     // The service's songs of an album and albums of a singer, asked straight through the API.

@@ -15,26 +15,16 @@
 #include "screens/library/AddResultMessageLayer.h"
 #include "screens/main/StartActions.h"
 #include "screens/player/PlayerUIInfo.h"
+#include "support/PushedScene.h"
 #include "support/Screenshots.h"
 
 namespace {
 
-// The scene pushed over the main scene, when it is the settings screen.
-Setting* runningSetting() {
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    if (!running) {
-        return nullptr;
-    }
-    for (engine::Node* child : running->getChildren()) {
-        if (auto* setting = dynamic_cast<Setting*>(child)) {
-            return setting;
-        }
-    }
-    return nullptr;
-}
-
 class HelloWorldNavigationTest : public HelloWorldFixture {
 protected:
+    // The settings screen while its scene is pushed over the main scene, else null.
+    Setting* runningSetting() const { return screentest::layerOfPushedScene<Setting>(scene()); }
+
     // Touches the set button and lets the settings come in; the settings screen, or null.
     Setting* openSettings() {
         tapNode(m_main->setButton());

@@ -7,6 +7,7 @@
 #include "screens/common/AnswerFields.h"
 #include "screens/common/PlayActions.h"
 #include "support/DesktopTextShortener.h"
+#include "support/PushedScene.h"
 
 namespace {
 
@@ -93,16 +94,7 @@ FullPlayerLayer* FullPlayerFixture::openFullPlayer() {
 }
 
 FullPlayerLayer* FullPlayerFixture::fullPlayer() const {
-    engine::Scene* running = director()->getRunningScene();
-    if (!running || running == scene()) {
-        return nullptr;
-    }
-    for (engine::Node* child : running->getChildren()) {
-        if (auto* layer = dynamic_cast<FullPlayerLayer*>(child)) {
-            return layer;
-        }
-    }
-    return nullptr;
+    return screentest::layerOfPushedScene<FullPlayerLayer>(scene());
 }
 
 std::vector<engine::Label*> FullPlayerFixture::rowLabels() const {
