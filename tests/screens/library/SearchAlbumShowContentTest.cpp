@@ -12,24 +12,14 @@ namespace {
 // One album's page, opened from the album tiles of the search results.
 class SearchAlbumShowContentTest : public SearchDrillDownFixture {
 protected:
-    // Searches a keyword whose first results hold an album of at least `songs` songs and
-    // opens it.
-    void openAlbumWithSongs(size_t songs) {
-        for (const std::string& keyword : candidateKeywords()) {
-            if (serviceTotal(keyword, Kind::kAlbums) < 1) {
-                continue;
-            }
-            search(keyword);
-            for (unsigned i = 0; i < session().getSizeofSearchAlbumList(); ++i) {
-                const AlbumData album = session().getSearchAlbumListByIndex(i);
-                if (serviceAlbumSongs("", album.albumCode).size() >= songs) {
-                    m_album = album;
-                    openFromResults(Kind::kAlbums, i);
-                    return;
-                }
-            }
-        }
-        FAIL() << "no album of " << songs << " songs among the results";
+    // Opens an album of at least `songs` songs from the first results of a search; false when
+    // no keyword gives one.
+    bool openAlbumWithSongs(size_t songs) {
+        return openFirstResultThat(
+            Kind::kAlbums, "of " + std::to_string(songs) + " songs", [&](unsigned index) {
+                return serviceAlbumSongs("", session().getSearchAlbumListByIndex(index).albumCode).size() >=
+                       songs;
+            });
     }
     // The add (0) or play (1) button of a song row on the page.
     engine::MenuItem* rowButton(unsigned row, size_t which) {
@@ -44,11 +34,10 @@ protected:
         }
         return nullptr;
     }
-    AlbumData m_album;
 };
 
 TEST_F(SearchAlbumShowContentTest, PlayingARowPutsTheWholeAlbumAtTheHeadInItsOrderAndPlaysThatRow) {
-    openAlbumWithSongs(5);
+    ASSERT_TRUE(openAlbumWithSongs(5));
     const std::vector<AlbumSongData> songs = m_albumPage->songs();
     ASSERT_GE(songs.size(), 5u);
     expectPlayingPutsTheSongsAtTheHead(songs, rowButton(2, 1), 2, m_albumPage->playAllButton());
@@ -56,7 +45,7 @@ TEST_F(SearchAlbumShowContentTest, PlayingARowPutsTheWholeAlbumAtTheHeadInItsOrd
 
 TEST_F(SearchAlbumShowContentTest, CollectingHandsTheWholeAlbumOrOneSongToTheAddScene) {
     signInAsDemoUser();
-    openAlbumWithSongs(3);
+    ASSERT_TRUE(openAlbumWithSongs(3));
     const std::vector<AlbumSongData> songs = m_albumPage->songs();
     ASSERT_NO_FATAL_FAILURE(
         expectCollectingAllOpensTheAddScene(m_albumPage->collectAllButton(), songs, Texts::kAddAlbumTitle));
@@ -64,7 +53,7 @@ TEST_F(SearchAlbumShowContentTest, CollectingHandsTheWholeAlbumOrOneSongToTheAdd
 }
 
 TEST_F(SearchAlbumShowContentTest, AGuestIsAskedToSignInInsteadOfCollecting) {
-    openAlbumWithSongs(1);
+    ASSERT_TRUE(openAlbumWithSongs(1));
     expectEachAsksAGuestToSignIn({m_albumPage->collectAllButton(), rowButton(0, 0)});
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -23,6 +24,27 @@ protected:
     // and a dropped connection (which needs a short read time-out).
     static constexpr Fault kSongRequestFaults[] = {
         {"status", "getAlbumSong:503"}, {"malformed", "getAlbumSong"}, {"drop", "getAlbumSong"}};
+
+    // Searches the candidate keywords in turn until a result of the kind among the first ones
+    // shown passes `fits`, and opens its page; false, and a failure that names `wanted`, when no
+    // keyword gives one.
+    bool openFirstResultThat(Kind kind, const std::string& wanted,
+                             const std::function<bool(unsigned)>& fits) {
+        for (const std::string& keyword : candidateKeywords()) {
+            if (serviceTotal(keyword, kind) < 1) {
+                continue;
+            }
+            search(keyword);
+            for (unsigned index = 0; index < loaded(kind); ++index) {
+                if (fits(index)) {
+                    openFromResults(kind, index);
+                    return true;
+                }
+            }
+        }
+        ADD_FAILURE() << "no " << typeOf(kind) << " " << wanted << " among the results";
+        return false;
+    }
 
     // The address the host was last asked to play, "" before any.
     std::string lastStream() {

@@ -28,26 +28,13 @@ protected:
         return std::string();
     }
     std::vector<int> stack() { return screentest::stateStackOf(session()); }
-    engine::MenuItem* songAddButton(unsigned row) {
-        engine::Node* container = m_screen->section(Kind::kSongs)->table()->getContainer();
-        for (engine::Node* cell : container->getChildren()) {
-            for (engine::Node* child : cell->getChildren()) {
-                auto* menu = dynamic_cast<engine::Menu*>(child);
-                if (menu && menu->getChildren().size() == 2 && cell->isVisible() &&
-                    menu->getChildren()[0]->getTag() == static_cast<int>(row)) {
-                    return dynamic_cast<engine::MenuItem*>(menu->getChildren()[0]);
-                }
-            }
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(SearchLayerDrillDownTest, TheAddButtonOfASongRowPutsTheSongIntoTheChosenPlaylist) {
     signInAsDemoUser();
     search(richKeyword());
     const AlbumSongData song = session().getSearchSongListByIndex(1);
-    engine::MenuItem* add = songAddButton(1);
+    engine::MenuItem* add = songButton(1, 0);
     ASSERT_NE(add, nullptr);
     tapNode(add);
     runFrames(2);
@@ -67,7 +54,7 @@ TEST_F(SearchLayerDrillDownTest, TheAddButtonOfASongRowPutsTheSongIntoTheChosenP
 
 TEST_F(SearchLayerDrillDownTest, AGuestPressingAddSeesTheSignInBoxAndStaysOnTheResults) {
     search(richKeyword());
-    engine::MenuItem* add = songAddButton(0);
+    engine::MenuItem* add = songButton(0, 0);
     ASSERT_NE(add, nullptr);
     tapNode(add);
     runFrames(2);

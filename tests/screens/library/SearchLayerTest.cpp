@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "SearchScreenFixture.h"
-#include "engine/ui/Menu.h"
 #include "support/NodeSearch.h"
 #include "texts/Texts.h"
 
@@ -28,21 +27,6 @@ protected:
             }
         }
         return best;
-    }
-
-    // The add (0) or play (1) button of a shown song row.
-    engine::MenuItem* songButton(unsigned row, int which) {
-        engine::Node* container = m_screen->section(Kind::kSongs)->table()->getContainer();
-        for (engine::Node* cell : container->getChildren()) {
-            for (engine::Node* child : cell->getChildren()) {
-                auto* menu = dynamic_cast<engine::Menu*>(child);
-                if (menu && menu->getChildren().size() == 2 &&
-                    menu->getChildren()[0]->getTag() == static_cast<int>(row) && cell->isVisible()) {
-                    return dynamic_cast<engine::MenuItem*>(menu->getChildren()[static_cast<size_t>(which)]);
-                }
-            }
-        }
-        return nullptr;
     }
 
     void save(const std::string& name) { saveWithCovers("search", name); }

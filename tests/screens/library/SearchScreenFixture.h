@@ -13,6 +13,7 @@
 #include "db/SqliteStatement.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerMultiplex.h"
+#include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/TableViewCell.h"
 #include "framework/ApiMusicTaskHelper.h"
@@ -210,6 +211,20 @@ protected:
             ASSERT_TRUE(stepUntil([&] { return !m_singerPage->isLoadingSongs(); }));
             runFrames(2);
         }
+    }
+    // The add (0) or play (1) button of a shown song row.
+    engine::MenuItem* songButton(unsigned row, int which) {
+        engine::Node* container = m_screen->section(Kind::kSongs)->table()->getContainer();
+        for (engine::Node* cell : container->getChildren()) {
+            for (engine::Node* child : cell->getChildren()) {
+                auto* menu = dynamic_cast<engine::Menu*>(child);
+                if (menu && menu->getChildren().size() == 2 &&
+                    menu->getChildren()[0]->getTag() == static_cast<int>(row) && cell->isVisible()) {
+                    return dynamic_cast<engine::MenuItem*>(menu->getChildren()[static_cast<size_t>(which)]);
+                }
+            }
+        }
+        return nullptr;
     }
     // The scene pushed over the main scene when it is the add-to-playlist scene, else null.
     AddToSongListScene* addToPlaylistScene() {

@@ -12,26 +12,19 @@ namespace {
 // One singer's albums, opened from the singer tiles of the search results.
 class SearchSingerAlbumTest : public SearchDrillDownFixture {
 protected:
-    // Searches until the first results hold a singer of at least `albums` albums and opens them;
-    // false when none is found.
+    // Opens a singer of at least `albums` albums (other than `skipCode`) from the first results
+    // of a search and keeps them in m_singer; false when no keyword gives one.
     bool openSingerWithAlbums(size_t albums, const std::string& skipCode = std::string()) {
-        for (const std::string& keyword : candidateKeywords()) {
-            if (serviceTotal(keyword, Kind::kSingers) < 1) {
-                continue;
-            }
-            search(keyword);
-            for (unsigned i = 0; i < session().getSizeofSearchSingerList(); ++i) {
-                const SingerData singer = session().getSearchSingerListByIndex(i);
-                if (singer.singerCode != skipCode &&
-                    serviceSingerAlbumCodes(singer.singerCode).size() >= albums) {
-                    m_singer = singer;
-                    openFromResults(Kind::kSingers, i);
-                    return true;
-                }
-            }
-        }
-        ADD_FAILURE() << "no singer of " << albums << " albums among the results";
-        return false;
+        return openFirstResultThat(Kind::kSingers, "of " + std::to_string(albums) + " albums",
+                                   [&](unsigned index) {
+                                       const SingerData singer = session().getSearchSingerListByIndex(index);
+                                       if (singer.singerCode == skipCode ||
+                                           serviceSingerAlbumCodes(singer.singerCode).size() < albums) {
+                                           return false;
+                                       }
+                                       m_singer = singer;
+                                       return true;
+                                   });
     }
     void touchAlbum(unsigned index) {
         engine::TableViewCell* cell = m_singerPage->albumTable()->cellAtIndex(index);
