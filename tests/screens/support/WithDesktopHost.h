@@ -21,9 +21,8 @@ protected:
         Fixture::TearDown();
     }
 
-    void startDesktopHost() {
-        m_methods =
-            std::make_unique<desktop::DesktopHostMethods>(desktop::DesktopHostMethods::Settings{}, m_noExit);
+    void startDesktopHost(const desktop::DesktopHostMethods::Settings& settings = {}) {
+        m_methods = std::make_unique<desktop::DesktopHostMethods>(settings, m_noExit);
     }
 
     // Frames at the pace the desktop host runs them, until `done` (the media runs in real time);
