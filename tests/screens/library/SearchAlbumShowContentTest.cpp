@@ -15,11 +15,11 @@ protected:
     // Opens an album of at least `songs` songs from the first results of a search; false when
     // no keyword gives one.
     bool openAlbumWithSongs(size_t songs) {
-        return openFirstResultThat(
-            Kind::kAlbums, "of " + std::to_string(songs) + " songs", [&](unsigned index) {
-                return serviceAlbumSongs("", session().getSearchAlbumListByIndex(index).albumCode).size() >=
-                       songs;
-            });
+        const auto hasTheSongs = [&](unsigned index) {
+            const AlbumData album = session().getSearchAlbumListByIndex(index);
+            return serviceAlbumSongs("", album.albumCode).size() >= songs;
+        };
+        return openFirstResultThat(Kind::kAlbums, "of " + std::to_string(songs) + " songs", hasTheSongs);
     }
     // The add (0) or play (1) button of a song row on the page.
     engine::MenuItem* rowButton(unsigned row, size_t which) {

@@ -15,16 +15,15 @@ protected:
     // Opens a singer of at least `albums` albums (other than `skipCode`) from the first results
     // of a search and keeps them in m_singer; false when no keyword gives one.
     bool openSingerWithAlbums(size_t albums, const std::string& skipCode = std::string()) {
-        return openFirstResultThat(Kind::kSingers, "of " + std::to_string(albums) + " albums",
-                                   [&](unsigned index) {
-                                       const SingerData singer = session().getSearchSingerListByIndex(index);
-                                       if (singer.singerCode == skipCode ||
-                                           serviceSingerAlbumCodes(singer.singerCode).size() < albums) {
-                                           return false;
-                                       }
-                                       m_singer = singer;
-                                       return true;
-                                   });
+        const auto hasTheAlbums = [&](unsigned index) {
+            const SingerData singer = session().getSearchSingerListByIndex(index);
+            if (singer.singerCode == skipCode || serviceSingerAlbumCodes(singer.singerCode).size() < albums) {
+                return false;
+            }
+            m_singer = singer;
+            return true;
+        };
+        return openFirstResultThat(Kind::kSingers, "of " + std::to_string(albums) + " albums", hasTheAlbums);
     }
     void touchAlbum(unsigned index) {
         engine::TableViewCell* cell = m_singerPage->albumTable()->cellAtIndex(index);
@@ -139,8 +138,8 @@ TEST_F(SearchSingerAlbumTest, AFailedAlbumListShowsTheConnectionMessageInsteadOf
     EXPECT_EQ(session().getSizeofSearchSingerAlbumList(), 0u);
     EXPECT_EQ(m_singerPage->albumTable()->cellAtIndex(0), nullptr);
     EXPECT_EQ(m_singerPage->title()->getString(), "");
-    // The page stays usable: the box closes, back returns to the results, the singer opens.
     ASSERT_NO_FATAL_FAILURE(expectConnectionMessageThenClose(m_singerPage.get()));
+    // The page stays usable: play-all does nothing, back returns to the results, the singer opens.
     tapNode(m_singerPage->playAllButton());
     EXPECT_TRUE(host().callsTo("setMediaPlayerDataSource").empty());
     tapNode(m_singerPage->backButton());
