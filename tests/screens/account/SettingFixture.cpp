@@ -1,7 +1,5 @@
 #include "SettingFixture.h"
 
-#include "desktop/services/TextShortener.h"
-#include "engine/platform/JniHelper.h"
 #include "engine/platform/Keystore.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -10,7 +8,7 @@
 #include "framework/widgets/CustomPopUpBox.h"
 #include "framework/widgets/MyMenu.h"
 #include "host/FDeviceInfo.h"
-#include "host/HostMethods.h"
+#include "support/DesktopTextShortener.h"
 #include "texts/Texts.h"
 
 namespace {
@@ -29,13 +27,7 @@ void collectLabels(const engine::Node* node, std::vector<const engine::Label*>& 
 
 void SettingFixture::SetUp() {
     ScreenFixture::SetUp();
-    const HostMethod& ellipsis = HostMethods::kGetStringWithEllipsis;
-    engine::JniHelper::registerStaticMethod(
-        ellipsis.classPath, ellipsis.name, ellipsis.signature, [](const engine::JniArgs& args) {
-            return engine::JniValue(
-                desktop::TextShortener::shorten(args[0].asString(), static_cast<float>(args[1].asInt()),
-                                                static_cast<float>(args[2].asInt()), args[3].asBool()));
-        });
+    screentest::answerEllipsisWithDesktopShortener();
     signInAsGuest();
     session().setUserAgent(FDeviceInfo::g_strUserAgent);
     session().setDeviceImei("imei-screen-test");

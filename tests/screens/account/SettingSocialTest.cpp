@@ -1,31 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "SettingFixture.h"
-#include "desktop/services/DesktopHostMethods.h"
 #include "session/Facebook.h"
+#include "support/WithDesktopHost.h"
 #include "texts/Texts.h"
 
 namespace {
 
 // The social sign-in through the desktop host's stand-in, which answers with the identity it is
 // given ("USERID,EMAIL") as a social network does once the user agreed.
-class SettingSocialTest : public SettingFixture {
+class SettingSocialTest : public screentest::WithDesktopHost<SettingFixture> {
 protected:
-    struct IgnoredExit : desktop::ApplicationExit {
-        void requestExit() override {}
-    };
-
     void SetUp() override {
-        SettingFixture::SetUp();
+        WithDesktopHost::SetUp();
         m_social.Initialize();
     }
     void TearDown() override {
-        m_desktop.reset();
+        m_methods.reset();
         m_social.Finalize();
-        SettingFixture::TearDown();
+        WithDesktopHost::TearDown();
     }
 
     // The desktop host's methods in place of the recording host's, with that social identity.
@@ -33,7 +28,7 @@ protected:
         desktop::DesktopHostMethods::Settings settings;
         settings.headless = true;
         settings.socialIdentity = identity;
-        m_desktop = std::make_unique<desktop::DesktopHostMethods>(settings, m_exit);
+        startDesktopHost(settings);
     }
 
     void signInSocially(const char* button) {
@@ -55,8 +50,6 @@ protected:
     }
 
     Facebook m_social;
-    IgnoredExit m_exit;
-    std::unique_ptr<desktop::DesktopHostMethods> m_desktop;
 };
 
 TEST_F(SettingSocialTest, ASocialSignInStoresTheIdentityAndItsSignOutEndsTheSocialSession) {
@@ -126,7 +119,7 @@ TEST_F(SettingSocialTest, ARefusedSocialIdentityShowsItsMessageAndChangesNothing
         EXPECT_FALSE(logContains("[social] signed out"));
         director()->popScene();
         runFrames(1);
-        m_desktop.reset();
+        m_methods.reset();
     }
 }
 
@@ -143,7 +136,7 @@ TEST_F(SettingSocialTest, AFailedOrIncompleteSocialSignInSendsNothing) {
         expectNoSocialSignInStored();
         director()->popScene();
         runFrames(1);
-        m_desktop.reset();
+        m_methods.reset();
     }
 }
 

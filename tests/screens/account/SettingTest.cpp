@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <json/reader.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@ namespace {
 
 constexpr const char* kDemoAccount = "demo@cantora.test";
 constexpr const char* kDemoPassword = "demo1234";
+
+struct FaultCase {
+    const char* name;
+    const char* value;
+};
+
+const FaultCase kFaults[] = {
+    {"status", "login:500"},
+    {"malformed", "login"},
+    {"drop", "login"},
+    {"latency", "1500"},  // past the client's read time-out of one second
+};
 
 class SettingTest : public SettingFixture {
 protected:
@@ -77,6 +90,44 @@ protected:
         EXPECT_EQ(session().getIdentity(), account);
     }
 
+    // A sign-in the screen refused with the message (Big5): the form can be sent again, nothing is
+    // stored and the song list is kept.
+    void expectSignInRefused(const char* messageBig5) {
+        EXPECT_EQ(boxMessage(), text(messageBig5));
+        EXPECT_FALSE(isLoadingShown());
+        EXPECT_TRUE(dynamic_cast<engine::ControlButton*>(screen()->getNode("memberLogin"))->isEnabled());
+        expectNothingStored();
+        EXPECT_EQ(session().getSizeofNowPlayingList(), 1u);
+    }
+    // A sign-out that could not reach the service: the demo user is still signed in.
+    void expectSignOutFailed() {
+        EXPECT_EQ(boxMessage(), text(Texts::kConnectionFailedPopup));
+        EXPECT_FALSE(isLoadingShown());
+        EXPECT_TRUE(screen()->getNode("login")->isVisible());
+        expectSignedInAs(kDemoAccount, kDemoPassword);
+    }
+
+    // Runs `attempt` once under each fault of the service, each time on a new settings screen with
+    // a song in the now-playing list; the client's read time-out is one second meanwhile.
+    void underEachFault(const std::function<void()>& attempt) {
+        FHttpClient::getInstance()->setTimeoutForRead(1);
+        for (const FaultCase& fault : kFaults) {
+            SCOPED_TRACE(fault.name);
+            setServiceFault("reset", "");
+            setServiceFault(fault.name, fault.value);
+            addNowPlayingSong();
+            open(Setting::kModeSettings);
+            attempt();
+            if (HasFatalFailure()) {
+                break;
+            }
+            director()->popScene();
+            runFrames(1);
+        }
+        setServiceFault("reset", "");
+        FHttpClient::getInstance()->setTimeoutForRead(60);
+    }
+
     // Signs the demo user in from the main page and waits until the screen has gone.
     void signInAsDemo() {
         open(Setting::kModeSettings);
@@ -106,11 +157,7 @@ TEST_F(SettingTest, EveryRefusedSignInShowsItsMessageAndChangesNothing) {
         signInWithEmail(refused.account, refused.password);
         ASSERT_TRUE(waitForAnswer());
         ASSERT_TRUE(screenIsShown());
-        EXPECT_EQ(boxMessage(), text(refused.message));
-        EXPECT_FALSE(isLoadingShown());
-        EXPECT_TRUE(dynamic_cast<engine::ControlButton*>(screen()->getNode("memberLogin"))->isEnabled());
-        expectNothingStored();
-        EXPECT_EQ(session().getSizeofNowPlayingList(), 1u);
+        expectSignInRefused(refused.message);
         EXPECT_EQ(session().getNowPlayingSongID(), 0);
         EXPECT_FALSE(session().getResetPlayer());
         closeBox();
@@ -442,63 +489,24 @@ TEST_F(RateLimitedSettingTest, TooManyRequestsShowEachStepsMessage) {
     }
 }
 
-struct FaultCase {
-    const char* name;
-    const char* value;
-};
-
-const FaultCase kFaults[] = {
-    {"status", "login:500"},
-    {"malformed", "login"},
-    {"drop", "login"},
-    {"latency", "1500"},  // past the client's read time-out of one second
-};
-
 TEST_F(SettingTest, ServiceFaultsOnSignInAreConnectionFailuresThatChangeNothing) {
-    FHttpClient::getInstance()->setTimeoutForRead(1);
-    for (const FaultCase& fault : kFaults) {
-        SCOPED_TRACE(fault.name);
-        setServiceFault("reset", "");
-        setServiceFault(fault.name, fault.value);
-        addNowPlayingSong();
-        open(Setting::kModeSettings);
+    underEachFault([&] {
         signInWithEmail(kDemoAccount, kDemoPassword);
         ASSERT_TRUE(waitForAnswer());
         ASSERT_TRUE(screenIsShown());
-        EXPECT_EQ(boxMessage(), text(Texts::kConnectionFailedPopup));
-        EXPECT_FALSE(isLoadingShown());
-        EXPECT_TRUE(dynamic_cast<engine::ControlButton*>(screen()->getNode("memberLogin"))->isEnabled());
-        expectNothingStored();
-        EXPECT_EQ(session().getSizeofNowPlayingList(), 1u);
-        director()->popScene();
-        runFrames(1);
-    }
-    setServiceFault("reset", "");
-    FHttpClient::getInstance()->setTimeoutForRead(60);
+        expectSignInRefused(Texts::kConnectionFailedPopup);
+    });
 }
 
 TEST_F(SettingTest, ServiceFaultsOnSignOutKeepTheUserSignedIn) {
     signInAsDemo();
-    FHttpClient::getInstance()->setTimeoutForRead(1);
-    for (const FaultCase& fault : kFaults) {
-        SCOPED_TRACE(fault.name);
-        setServiceFault("reset", "");
-        setServiceFault(fault.name, fault.value);
-        addNowPlayingSong();
-        open(Setting::kModeSettings);
+    underEachFault([&] {
         tapNode("login");
         ASSERT_TRUE(waitForAnswer());
         ASSERT_TRUE(screenIsShown());
-        EXPECT_EQ(boxMessage(), text(Texts::kConnectionFailedPopup));
-        EXPECT_TRUE(screen()->getNode("login")->isVisible());
-        EXPECT_FALSE(isLoadingShown());
-        expectSignedInAs(kDemoAccount, kDemoPassword);
+        expectSignOutFailed();
         EXPECT_EQ(session().getSizeofNowPlayingList(), 1u);
-        director()->popScene();
-        runFrames(1);
-    }
-    setServiceFault("reset", "");
-    FHttpClient::getInstance()->setTimeoutForRead(60);
+    });
 }
 
 TEST_F(SettingTest, ARequestThatCannotBeSentIsAConnectionFailure) {
@@ -509,11 +517,7 @@ TEST_F(SettingTest, ARequestThatCannotBeSentIsAConnectionFailure) {
     addNowPlayingSong();
     open(Setting::kModeSettings);
     signInWithEmail(kDemoAccount, kDemoPassword);
-    EXPECT_EQ(boxMessage(), text(Texts::kConnectionFailedPopup));
-    EXPECT_FALSE(isLoadingShown());
-    EXPECT_TRUE(dynamic_cast<engine::ControlButton*>(screen()->getNode("memberLogin"))->isEnabled());
-    expectNothingStored();
-    EXPECT_EQ(session().getSizeofNowPlayingList(), 1u);
+    expectSignInRefused(Texts::kConnectionFailedPopup);
     director()->popScene();
     runFrames(1);
 
@@ -522,10 +526,7 @@ TEST_F(SettingTest, ARequestThatCannotBeSentIsAConnectionFailure) {
     session().setDeviceImei(oversized);
     open(Setting::kModeSettings);
     tapNode("login");
-    EXPECT_EQ(boxMessage(), text(Texts::kConnectionFailedPopup));
-    EXPECT_FALSE(isLoadingShown());
-    EXPECT_TRUE(screen()->getNode("login")->isVisible());
-    expectSignedInAs(kDemoAccount, kDemoPassword);
+    expectSignOutFailed();
 }
 
 TEST_F(SettingTest, ServiceFaultsOnTheAccountStepsAreConnectionFailures) {

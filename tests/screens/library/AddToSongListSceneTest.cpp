@@ -64,16 +64,23 @@ protected:
         return list;
     }
 
-    // Opens the scene for the three songs, as an album's "collect" button does, and waits
-    // until the playlists are listed.
-    void openScene(const std::string& initialName = "專輯名稱") {
-        ASSERT_TRUE(AddToSongListScene::openFor(
-            {initialName, productList(productCodes), initialName, text(Texts::kAddAlbumTitle)},
-            session().getSampleBox()));
+    // Opens the scene for the songs of `productCodes`, as an album's "collect" button does.
+    void pushScene(const std::string& initialName, const std::string& title) {
+        ASSERT_TRUE(AddToSongListScene::openFor({initialName, productList(productCodes), initialName, title},
+                                                session().getSampleBox()));
         runFrames(2);
         addScene = dynamic_cast<AddToSongListScene*>(director()->getRunningScene()->getChildren().front());
         ASSERT_NE(addScene, nullptr);
+    }
+    // Opens the scene and waits until the playlists are listed.
+    void openScene(const std::string& initialName = "專輯名稱") {
+        ASSERT_NO_FATAL_FAILURE(pushScene(initialName, text(Texts::kAddAlbumTitle)));
         ASSERT_TRUE(stepUntil([&] { return !addScene->loadingLayer()->isVisible(); }));
+    }
+    // Opens the scene while its list request fails and waits for the message.
+    void openSceneUntilMessage() {
+        ASSERT_NO_FATAL_FAILURE(pushScene("名稱", "title"));
+        ASSERT_TRUE(stepUntil([&] { return addScene->messageBox() != nullptr; }));
     }
 
     bool sceneIsOpen() const { return director()->getRunningScene() != mainScene; }
@@ -294,13 +301,7 @@ TEST_F(AddToSongListSceneTest, ServiceFaultsShowTheConnectionMessageAndLeaveTheS
                 std::string(fault) == "status" ? std::string(operation) + ":503" : operation;
             setServiceFault(fault, value);
             if (std::string(operation) == "MultiPlayList") {
-                ASSERT_TRUE(AddToSongListScene::openFor({"名稱", productList(productCodes), "名稱", "title"},
-                                                        session().getSampleBox()));
-                runFrames(2);
-                addScene =
-                    dynamic_cast<AddToSongListScene*>(director()->getRunningScene()->getChildren().front());
-                ASSERT_NE(addScene, nullptr);
-                ASSERT_TRUE(stepUntil([&] { return addScene->messageBox() != nullptr; }));
+                ASSERT_NO_FATAL_FAILURE(openSceneUntilMessage());
             } else {
                 setServiceFault("reset", "1");
                 openScene();
@@ -333,12 +334,7 @@ TEST_F(AddToSongListSceneTest, ServiceFaultsShowTheConnectionMessageAndLeaveTheS
 // scene, and only the name entered tells which one was made. The songs never go elsewhere.
 TEST_F(AddToSongListSceneTest, WithoutTheEarlierListTheNewPlaylistIsFoundByItsName) {
     setServiceFault("status", "MultiPlayList:503");
-    ASSERT_TRUE(AddToSongListScene::openFor({"名稱", productList(productCodes), "名稱", "title"},
-                                            session().getSampleBox()));
-    runFrames(2);
-    addScene = dynamic_cast<AddToSongListScene*>(director()->getRunningScene()->getChildren().front());
-    ASSERT_NE(addScene, nullptr);
-    ASSERT_TRUE(stepUntil([&] { return addScene->messageBox() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openSceneUntilMessage());
     setServiceFault("reset", "1");
     closeMessage();
 
@@ -356,12 +352,7 @@ TEST_F(AddToSongListSceneTest, WithoutTheEarlierListTheNewPlaylistIsFoundByItsNa
 TEST_F(AddToSongListSceneTest, WithoutTheEarlierListARefusedNameAddsNothingAnywhere) {
     createThroughService("已有的");
     setServiceFault("status", "MultiPlayList:503");
-    ASSERT_TRUE(AddToSongListScene::openFor({"名稱", productList(productCodes), "名稱", "title"},
-                                            session().getSampleBox()));
-    runFrames(2);
-    addScene = dynamic_cast<AddToSongListScene*>(director()->getRunningScene()->getChildren().front());
-    ASSERT_NE(addScene, nullptr);
-    ASSERT_TRUE(stepUntil([&] { return addScene->messageBox() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openSceneUntilMessage());
     setServiceFault("reset", "1");
     closeMessage();
 

@@ -4,24 +4,13 @@
 
 #include "SearchScreenFixture.h"
 #include "support/NodeSearch.h"
-#include "support/Screenshots.h"
 
 namespace {
 
 // Headless pictures of the drill-down pages in each state, written to screenshots/search-drill/.
 class SearchDrillDownScreenshotTest : public SearchScreenFixture {
 protected:
-    void save(const std::string& name) {
-        // The covers shown, as far as they come within the bound.
-        stepUntil(
-            [] {
-                return DataManager::GetSingleton()->getDownloadQueueSize() == 0 &&
-                       DownloadPic::m_iNowDownloadPicCount == 0;
-            },
-            5);
-        runFrames(20);
-        ASSERT_TRUE(writeScreenshot(scene(), "search-drill", name));
-    }
+    void save(const std::string& name) { saveWithCovers("search-drill", name); }
     std::string keywordWithSingersAndAlbums() {
         for (const std::string& keyword : candidateKeywords()) {
             if (serviceTotal(keyword, Kind::kSingers) >= 3 && serviceTotal(keyword, Kind::kAlbums) >= 3) {

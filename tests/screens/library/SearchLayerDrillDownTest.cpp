@@ -4,16 +4,12 @@
 #include <vector>
 
 #include "SearchScreenFixture.h"
-#include "framework/FUtils.h"
 #include "screens/main/FunctionMenu.h"
 #include "session/DataManager.h"
+#include "support/StateStack.h"
 #include "texts/Texts.h"
 
 namespace {
-
-std::string text(const char* big5) {
-    return FUtils::String::AnsiToUtf8(big5);
-}
 
 // What the search screen does beyond its own results: the add button of a song row, opening an
 // album or a singer from the results and coming back through the navigation stack, its back
@@ -31,37 +27,14 @@ protected:
         ADD_FAILURE() << "no keyword with results of every kind";
         return std::string();
     }
-    std::vector<int> stack() {
-        std::vector<int> entries;
-        while (session().getSizeofStateStack() > 0) {
-            entries.insert(entries.begin(), session().getTopOfStateStack());
-            session().popStateStack();
-        }
-        for (int entry : entries) {
-            session().pushStateStack(entry);
-        }
-        return entries;
-    }
-    engine::MenuItem* songAddButton(unsigned row) {
-        engine::Node* container = m_screen->section(Kind::kSongs)->table()->getContainer();
-        for (engine::Node* cell : container->getChildren()) {
-            for (engine::Node* child : cell->getChildren()) {
-                auto* menu = dynamic_cast<engine::Menu*>(child);
-                if (menu && menu->getChildren().size() == 2 && cell->isVisible() &&
-                    menu->getChildren()[0]->getTag() == static_cast<int>(row)) {
-                    return dynamic_cast<engine::MenuItem*>(menu->getChildren()[0]);
-                }
-            }
-        }
-        return nullptr;
-    }
+    std::vector<int> stack() { return screentest::stateStackOf(session()); }
 };
 
 TEST_F(SearchLayerDrillDownTest, TheAddButtonOfASongRowPutsTheSongIntoTheChosenPlaylist) {
     signInAsDemoUser();
     search(richKeyword());
     const AlbumSongData song = session().getSearchSongListByIndex(1);
-    engine::MenuItem* add = songAddButton(1);
+    engine::MenuItem* add = songButton(1, 0);
     ASSERT_NE(add, nullptr);
     tapNode(add);
     runFrames(2);
@@ -81,7 +54,7 @@ TEST_F(SearchLayerDrillDownTest, TheAddButtonOfASongRowPutsTheSongIntoTheChosenP
 
 TEST_F(SearchLayerDrillDownTest, AGuestPressingAddSeesTheSignInBoxAndStaysOnTheResults) {
     search(richKeyword());
-    engine::MenuItem* add = songAddButton(0);
+    engine::MenuItem* add = songButton(0, 0);
     ASSERT_NE(add, nullptr);
     tapNode(add);
     runFrames(2);

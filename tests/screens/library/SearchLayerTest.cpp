@@ -5,17 +5,10 @@
 #include <vector>
 
 #include "SearchScreenFixture.h"
-#include "engine/ui/Menu.h"
-#include "framework/FUtils.h"
 #include "support/NodeSearch.h"
-#include "support/Screenshots.h"
 #include "texts/Texts.h"
 
 namespace {
-
-std::string text(const char* big5) {
-    return FUtils::String::AnsiToUtf8(big5);
-}
 
 class SearchLayerTest : public SearchScreenFixture {
 protected:
@@ -36,32 +29,7 @@ protected:
         return best;
     }
 
-    // The add (0) or play (1) button of a shown song row.
-    engine::MenuItem* songButton(unsigned row, int which) {
-        engine::Node* container = m_screen->section(Kind::kSongs)->table()->getContainer();
-        for (engine::Node* cell : container->getChildren()) {
-            for (engine::Node* child : cell->getChildren()) {
-                auto* menu = dynamic_cast<engine::Menu*>(child);
-                if (menu && menu->getChildren().size() == 2 &&
-                    menu->getChildren()[0]->getTag() == static_cast<int>(row) && cell->isVisible()) {
-                    return dynamic_cast<engine::MenuItem*>(menu->getChildren()[static_cast<size_t>(which)]);
-                }
-            }
-        }
-        return nullptr;
-    }
-
-    void save(const std::string& name) {
-        // The covers of the tiles shown, as far as they come within the bound.
-        stepUntil(
-            [] {
-                return DataManager::GetSingleton()->getDownloadQueueSize() == 0 &&
-                       DownloadPic::m_iNowDownloadPicCount == 0;
-            },
-            5);
-        runFrames(20);
-        ASSERT_TRUE(writeScreenshot(scene(), "search", name));
-    }
+    void save(const std::string& name) { saveWithCovers("search", name); }
 
     // Expands the section and scrolls it to its end until every match is loaded (or no page
     // comes any more); the number of drags is bounded.

@@ -13,10 +13,12 @@
 #include "db/SqliteStatement.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerMultiplex.h"
+#include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/TableViewCell.h"
 #include "framework/ApiMusicTaskHelper.h"
 #include "framework/FHttpClient.h"
+#include "framework/FUtils.h"
 #include "framework/TaskDataCache.h"
 #include "framework/widgets/CustomPopUpBox.h"
 #include "screens/common/AnswerFields.h"
@@ -26,7 +28,10 @@
 #include "screens/library/SearchSingerAlbum.h"
 #include "screens/tiles/AlbumButton.h"
 #include "screens/tiles/DownloadPic.h"
+#include "support/PlaybackRecords.h"
+#include "support/PushedScene.h"
 #include "support/ScreenFixture.h"
+#include "support/Screenshots.h"
 
 // The main scene's part of a search: the multi-search answer fills the session's lists and
 // shows the search screen.
@@ -162,6 +167,18 @@ protected:
         ASSERT_TRUE(stepUntil([&] { return sectionIdle(kind); }));
         runFrames(2);
     }
+    // Writes the scene to screenshots/<folder>/<name> once the covers on show have come, as far
+    // as they come within the bound.
+    void saveWithCovers(const std::string& folder, const std::string& name) {
+        stepUntil(
+            [] {
+                return DataManager::GetSingleton()->getDownloadQueueSize() == 0 &&
+                       DownloadPic::m_iNowDownloadPicCount == 0;
+            },
+            5);
+        runFrames(20);
+        ASSERT_TRUE(writeScreenshot(scene(), folder, name));
+    }
     // Drags the expanded section's list to its end, as a user does to see more.
     void dragToEnd() {
         drag(engine::Point(300, 260), engine::Point(300, 860), 12);
@@ -195,13 +212,23 @@ protected:
             runFrames(2);
         }
     }
+    // The add (0) or play (1) button of a shown song row.
+    engine::MenuItem* songButton(unsigned row, int which) {
+        engine::Node* container = m_screen->section(Kind::kSongs)->table()->getContainer();
+        for (engine::Node* cell : container->getChildren()) {
+            for (engine::Node* child : cell->getChildren()) {
+                auto* menu = dynamic_cast<engine::Menu*>(child);
+                if (menu && menu->getChildren().size() == 2 &&
+                    menu->getChildren()[0]->getTag() == static_cast<int>(row) && cell->isVisible()) {
+                    return dynamic_cast<engine::MenuItem*>(menu->getChildren()[static_cast<size_t>(which)]);
+                }
+            }
+        }
+        return nullptr;
+    }
     // The scene pushed over the main scene when it is the add-to-playlist scene, else null.
     AddToSongListScene* addToPlaylistScene() {
-        engine::Scene* running = director()->getRunningScene();
-        if (running == scene() || running->getChildren().empty()) {
-            return nullptr;
-        }
-        return dynamic_cast<AddToSongListScene*>(running->getChildren().front());
+        return screentest::layerOfPushedScene<AddToSongListScene>(scene());
     }
 
     // The service's songs of an album and albums of a singer, asked straight through the API.
@@ -236,11 +263,7 @@ protected:
         return codes;
     }
     std::vector<std::string> nowPlayingHead(size_t count) {
-        std::vector<std::string> codes;
-        for (size_t i = 0; i < count && i < session().getSizeofNowPlayingList(); ++i) {
-            codes.push_back(session().getNowPlayingListByIndex(i).productCode);
-        }
-        return codes;
+        return screentest::nowPlayingHead(session(), count);
     }
 
     size_t loaded(Kind kind) {
@@ -271,6 +294,8 @@ protected:
         }
         return codes;
     }
+
+    static std::string text(const char* big5) { return FUtils::String::AnsiToUtf8(big5); }
 
     // ---- the service's own view, asked directly over loopback ----
 

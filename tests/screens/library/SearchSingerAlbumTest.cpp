@@ -4,41 +4,26 @@
 #include <string>
 #include <vector>
 
-#include "SearchScreenFixture.h"
+#include "SearchDrillDownFixture.h"
 #include "engine/ui/Menu.h"
-#include "framework/FUtils.h"
-#include "support/NodeSearch.h"
-#include "texts/Texts.h"
 
 namespace {
 
-std::string text(const char* big5) {
-    return FUtils::String::AnsiToUtf8(big5);
-}
-
 // One singer's albums, opened from the singer tiles of the search results.
-class SearchSingerAlbumTest : public SearchScreenFixture {
+class SearchSingerAlbumTest : public SearchDrillDownFixture {
 protected:
-    // Searches until the first results hold a singer of at least `albums` albums and opens them;
-    // false when none is found.
+    // Opens a singer of at least `albums` albums (other than `skipCode`) from the first results
+    // of a search and keeps them in m_singer; false when no keyword gives one.
     bool openSingerWithAlbums(size_t albums, const std::string& skipCode = std::string()) {
-        for (const std::string& keyword : candidateKeywords()) {
-            if (serviceTotal(keyword, Kind::kSingers) < 1) {
-                continue;
+        const auto hasTheAlbums = [&](unsigned index) {
+            const SingerData singer = session().getSearchSingerListByIndex(index);
+            if (singer.singerCode == skipCode || serviceSingerAlbumCodes(singer.singerCode).size() < albums) {
+                return false;
             }
-            search(keyword);
-            for (unsigned i = 0; i < session().getSizeofSearchSingerList(); ++i) {
-                const SingerData singer = session().getSearchSingerListByIndex(i);
-                if (singer.singerCode != skipCode &&
-                    serviceSingerAlbumCodes(singer.singerCode).size() >= albums) {
-                    m_singer = singer;
-                    openFromResults(Kind::kSingers, i);
-                    return true;
-                }
-            }
-        }
-        ADD_FAILURE() << "no singer of " << albums << " albums among the results";
-        return false;
+            m_singer = singer;
+            return true;
+        };
+        return openFirstResultThat(Kind::kSingers, "of " + std::to_string(albums) + " albums", hasTheAlbums);
     }
     void touchAlbum(unsigned index) {
         engine::TableViewCell* cell = m_singerPage->albumTable()->cellAtIndex(index);
@@ -114,56 +99,19 @@ TEST_F(SearchSingerAlbumTest, PlayingARowOrAllPutsTheAlbumAtTheHeadInItsOrder) {
     ASSERT_TRUE(openSingerWithAlbums(1));
     const std::vector<AlbumSongData> songs = m_singerPage->songs();
     ASSERT_GE(songs.size(), 3u);
-    engine::MenuItem* play = rowButton(2, 1);
-    ASSERT_NE(play, nullptr);
-    tapNode(play);
-    EXPECT_EQ(nowPlayingHead(songs.size()), productCodesOf(songs));
-    EXPECT_EQ(session().getNowPlayingSongID(), 2);
-    auto calls = host().callsTo("setMediaPlayerDataSource");
-    ASSERT_FALSE(calls.empty());
-    EXPECT_NE(calls.back().args.at(0).asString().find(songs[2].href), std::string::npos);
-
-    tapNode(m_singerPage->playAllButton());
-    EXPECT_EQ(session().getNowPlayingSongID(), 0);
-    EXPECT_EQ(session().getSizeofNowPlayingList(), songs.size());
-    calls = host().callsTo("setMediaPlayerDataSource");
-    EXPECT_NE(calls.back().args.at(0).asString().find(songs[0].href), std::string::npos);
+    expectPlayingPutsTheSongsAtTheHead(songs, rowButton(2, 1), 2, m_singerPage->playAllButton());
 }
 
 TEST_F(SearchSingerAlbumTest, CollectingHandsAllSongsOrOneToTheAddSceneAndAGuestIsAskedToSignIn) {
     ASSERT_TRUE(openSingerWithAlbums(1));
-    for (engine::MenuItem* button : {m_singerPage->addAllButton(), rowButton(0, 0)}) {
-        ASSERT_NE(button, nullptr);
-        m_signInBox->setVisible(false);
-        tapNode(button);
-        runFrames(2);
-        EXPECT_TRUE(m_signInBox->isVisible());
-        EXPECT_EQ(addToPlaylistScene(), nullptr);
-    }
-    m_signInBox->setVisible(false);
+    ASSERT_NO_FATAL_FAILURE(expectEachAsksAGuestToSignIn({m_singerPage->addAllButton(), rowButton(0, 0)}));
 
     signInAsDemoUser();
     const std::vector<AlbumSongData> songs = m_singerPage->songs();
-    tapNode(m_singerPage->addAllButton());
-    runFrames(2);
-    ASSERT_NE(addToPlaylistScene(), nullptr);
-    std::string products = songs[0].productCode;
-    for (size_t i = 1; i < songs.size(); ++i) {
-        products += "&products=" + songs[i].productCode;
-    }
-    EXPECT_EQ(session().getAddProductCode(), products);
-    EXPECT_EQ(session().getInitPlayListName(), songs[0].albumName);
-    EXPECT_EQ(session().getAddTitle(), text(Texts::kAddRecommendSongsTitle));
-    director()->popScene();
-    runFrames(2);
+    ASSERT_NO_FATAL_FAILURE(expectCollectingAllOpensTheAddScene(m_singerPage->addAllButton(), songs,
+                                                                Texts::kAddRecommendSongsTitle));
     awaitSongs();  // the page shows the selected album's songs again on its return
-
-    tapNode(rowButton(1, 0));
-    runFrames(2);
-    ASSERT_NE(addToPlaylistScene(), nullptr);
-    EXPECT_EQ(session().getAddProductCode(), songs[1].productCode);
-    EXPECT_EQ(session().getAddMessage(), songs[1].songName);
-    EXPECT_EQ(session().getAddTitle(), text(Texts::kAddSongTitle));
+    expectAddingOneOpensTheAddScene(rowButton(1, 0), songs[1]);
 }
 
 TEST_F(SearchSingerAlbumTest, AnotherSingerOpensAtTheirFirstAlbum) {
@@ -189,16 +137,9 @@ TEST_F(SearchSingerAlbumTest, AFailedAlbumListShowsTheConnectionMessageInsteadOf
     EXPECT_EQ(m_content->getEnabledLayer(), static_cast<unsigned>(CONTENT_SEARCH_SINGER_ALBUM));
     EXPECT_EQ(session().getSizeofSearchSingerAlbumList(), 0u);
     EXPECT_EQ(m_singerPage->albumTable()->cellAtIndex(0), nullptr);
-    EXPECT_TRUE(m_singerPage->songs().empty());
     EXPECT_EQ(m_singerPage->title()->getString(), "");
-    ASSERT_NE(m_singerPage->messageBox(), nullptr);
-    EXPECT_TRUE(
-        screentest::hasLabelWithText(m_singerPage->messageBox(), text(Texts::kConnectionFailedPopup)));
-    EXPECT_FALSE(m_mask->isVisible());
-
-    // The page stays usable: the box closes, back returns to the results, the singer opens.
-    tapNode(screentest::findMenuItem(m_singerPage->messageBox()));
-    EXPECT_EQ(m_singerPage->messageBox(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectConnectionMessageThenClose(m_singerPage.get()));
+    // The page stays usable: play-all does nothing, back returns to the results, the singer opens.
     tapNode(m_singerPage->playAllButton());
     EXPECT_TRUE(host().callsTo("setMediaPlayerDataSource").empty());
     tapNode(m_singerPage->backButton());
@@ -209,27 +150,16 @@ TEST_F(SearchSingerAlbumTest, AFailedAlbumListShowsTheConnectionMessageInsteadOf
 }
 
 TEST_F(SearchSingerAlbumTest, AFailedSongRequestShowsTheConnectionMessageAndTheNextAlbumStillLoads) {
-    struct Case {
-        const char* fault;
-        const char* value;
-    };
-    const Case cases[] = {
-        {"status", "getAlbumSong:503"}, {"malformed", "getAlbumSong"}, {"drop", "getAlbumSong"}};
     FHttpClient::getInstance()->setTimeoutForRead(1);
     ASSERT_TRUE(openSingerWithAlbums(2));
     unsigned next = 1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.fault) + " " + c.value);
+    for (const Fault& fault : kSongRequestFaults) {
+        SCOPED_TRACE(std::string(fault.name) + " " + fault.value);
         TaskDataCache::ClearCache();
-        setServiceFault(c.fault, c.value);
+        setServiceFault(fault.name, fault.value);
         touchAlbum(next);
         awaitSongs();
-        EXPECT_TRUE(m_singerPage->songs().empty());
-        ASSERT_NE(m_singerPage->messageBox(), nullptr);
-        EXPECT_TRUE(
-            screentest::hasLabelWithText(m_singerPage->messageBox(), text(Texts::kConnectionFailedPopup)));
-        EXPECT_FALSE(m_mask->isVisible());
-        tapNode(screentest::findMenuItem(m_singerPage->messageBox()));
+        ASSERT_NO_FATAL_FAILURE(expectConnectionMessageThenClose(m_singerPage.get()));
         setServiceFault("reset", "1");
         next = 1 - next;
         touchAlbum(next);

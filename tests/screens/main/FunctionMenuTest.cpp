@@ -17,6 +17,7 @@
 #include "screens/main/FunctionMenu.h"
 #include "support/NodeSearch.h"
 #include "support/ScreenFixture.h"
+#include "support/StateStack.h"
 #include "texts/Texts.h"
 
 namespace {
@@ -157,17 +158,7 @@ protected:
         return "other";
     }
 
-    std::vector<int> stack() {
-        std::vector<int> entries;
-        while (session().getSizeofStateStack() > 0) {
-            entries.insert(entries.begin(), session().getTopOfStateStack());
-            session().popStateStack();
-        }
-        for (int entry : entries) {
-            session().pushStateStack(entry);
-        }
-        return entries;
-    }
+    std::vector<int> stack() { return screentest::stateStackOf(session()); }
 
     engine::RefPtr<MainControls> controls;
     engine::RefPtr<engine::LayerMultiplex> content;

@@ -21,6 +21,7 @@
 #include "screens/tiles/DownloadPic.h"
 #include "support/NodeSearch.h"
 #include "support/ScreenFixture.h"
+#include "support/StateStack.h"
 #include "texts/Texts.h"
 
 // The real main scene in the running test scene, for a guest of the demo service: its back key
@@ -84,17 +85,7 @@ protected:
     unsigned shownContent() const { return m_main->mainContent()->getEnabledLayer(); }
 
     // The navigation stack, bottom first.
-    std::vector<int> stack() {
-        std::vector<int> entries;
-        while (session().getSizeofStateStack() > 0) {
-            entries.insert(entries.begin(), session().getTopOfStateStack());
-            session().popStateStack();
-        }
-        for (int entry : entries) {
-            session().pushStateStack(entry);
-        }
-        return entries;
-    }
+    std::vector<int> stack() { return screentest::stateStackOf(session()); }
 
     // Navigates the way the function menu does.
     void showContent(int index) {
@@ -132,6 +123,15 @@ protected:
         })["response"];
     }
 
+    // The code of the service's first hot album.
+    std::string firstHotAlbumCode() {
+        return call([&](const ApiTaskHandler& handler) {
+                   ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
+                       nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "10");
+               })["getHotAlbum"][0u]["AlbumCode"]
+            .asString();
+    }
+
     // A keyword the service finds more than three singers and more than three albums for.
     std::string busyKeyword() {
         service::SqliteStatement rows = catalogueService().data().database().prepare(
@@ -148,6 +148,13 @@ protected:
 
     // A scene pushed over the main scene is the running one (its change takes effect on a step).
     bool mainSceneRuns() const { return director()->getRunningScene() == scene(); }
+    // Pops the scene pushed over the main scene and lets the change happen; true when the main
+    // scene runs again.
+    bool returnToMainScene() {
+        director()->popScene();
+        runFrames(2);
+        return mainSceneRuns();
+    }
 
     static std::string text(const char* big5) { return FUtils::String::AnsiToUtf8(big5); }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "screens/player/FullPlayerLayer.h"
 #include "screens/player/PlayerUIInfo.h"
+#include "support/PushedScene.h"
 
 namespace {
 
@@ -20,16 +21,7 @@ protected:
     }
 
     FullPlayerLayer* runningFullPlayer() const {
-        engine::Scene* running = director()->getRunningScene();
-        if (!running || running == scene()) {
-            return nullptr;
-        }
-        for (engine::Node* child : running->getChildren()) {
-            if (auto* player = dynamic_cast<FullPlayerLayer*>(child)) {
-                return player;
-            }
-        }
-        return nullptr;
+        return screentest::layerOfPushedScene<FullPlayerLayer>(scene());
     }
 
     void openFullPlayer() {

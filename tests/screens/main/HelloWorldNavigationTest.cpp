@@ -15,25 +15,31 @@
 #include "screens/library/AddResultMessageLayer.h"
 #include "screens/main/StartActions.h"
 #include "screens/player/PlayerUIInfo.h"
+#include "support/PushedScene.h"
 #include "support/Screenshots.h"
 
 namespace {
 
-using HelloWorldNavigationTest = HelloWorldFixture;
+class HelloWorldNavigationTest : public HelloWorldFixture {
+protected:
+    // The settings screen while its scene is pushed over the main scene, else null.
+    Setting* runningSetting() const { return screentest::layerOfPushedScene<Setting>(scene()); }
 
-// The scene pushed over the main scene, when it is the settings screen.
-Setting* runningSetting() {
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    if (!running) {
-        return nullptr;
+    // Touches the set button and lets the settings come in; the settings screen, or null.
+    Setting* openSettings() {
+        tapNode(m_main->setButton());
+        runFrames(2);
+        return runningSetting();
     }
-    for (engine::Node* child : running->getChildren()) {
-        if (auto* setting = dynamic_cast<Setting*>(child)) {
-            return setting;
-        }
+
+    // A point of the exit box's picture, as fractions of its width and height from its lower left.
+    engine::Point exitBoxPoint(float across, float up) const {
+        const engine::Node* picture = m_main->exitBox()->getBackground();
+        const engine::Size size = picture->getContentSize();
+        return picture->convertToWorldSpace(engine::Point(0, 0)) +
+               engine::Point(across * size.width, up * size.height);
     }
-    return nullptr;
-}
+};
 
 TEST_F(HelloWorldNavigationTest, BuildsTheNineContentsInOrderAndRegistersItsNodes) {
     enterMainScene();
@@ -103,10 +109,7 @@ TEST_F(HelloWorldNavigationTest, BackOnTheFirstScreenAsksToLeaveAndTheBackKeyClo
     pressBack();
     ASSERT_TRUE(m_main->exitBox()->isVisible());
     // Cancel is the right button of the box.
-    const engine::Size box = m_main->exitBox()->getBackground()->getContentSize();
-    const engine::Point boxOrigin =
-        m_main->exitBox()->getBackground()->convertToWorldSpace(engine::Point(0, 0));
-    tap(boxOrigin + engine::Point(21 * box.width / 28, 3 * box.height / 14));
+    tap(exitBoxPoint(21.0f / 28, 3.0f / 14));
     runFrames(1);
     EXPECT_FALSE(m_main->exitBox()->isVisible());
     EXPECT_FALSE(director()->isEnded());
@@ -119,10 +122,7 @@ TEST_F(HelloWorldNavigationTest, ConfirmingTheExitBoxLeavesAndSignsOutWithoutAut
     enterMainScene();
     pressBack();
     ASSERT_TRUE(m_main->exitBox()->isVisible());
-    const engine::Size box = m_main->exitBox()->getBackground()->getContentSize();
-    const engine::Point boxOrigin =
-        m_main->exitBox()->getBackground()->convertToWorldSpace(engine::Point(0, 0));
-    tap(boxOrigin + engine::Point(2 * box.width / 7, 3 * box.height / 14));
+    tap(exitBoxPoint(2.0f / 7, 3.0f / 14));  // the confirm button, the left one
     EXPECT_EQ(host().callsTo("exitApplication").size(), 1u);
     EXPECT_FALSE(session().m_bIsLogin);
     runFrames(1);
@@ -219,24 +219,18 @@ TEST_F(HelloWorldNavigationTest, AGuestAskingForFavoritesGetsTheSignInBoxWhichOp
     ASSERT_NE(setting, nullptr);
     EXPECT_EQ(setting->currentPage(), Setting::kPageLogin);
 
-    director()->popScene();
-    runFrames(2);
-    ASSERT_TRUE(mainSceneRuns());
+    ASSERT_TRUE(returnToMainScene());
     EXPECT_TRUE(ok->isEnabled());
 }
 
 TEST_F(HelloWorldNavigationTest, TheSetButtonOpensTheSettingsAndIsEnabledAgainOnReturn) {
     enterMainScene();
-    tapNode(m_main->setButton());
-    runFrames(2);
-    Setting* setting = runningSetting();
+    Setting* setting = openSettings();
     ASSERT_NE(setting, nullptr);
     EXPECT_EQ(setting->currentPage(), Setting::kPageMain);
     EXPECT_FALSE(m_main->setButton()->isEnabled());
     EXPECT_FALSE(m_main->searchBar()->isEnabled());
-    director()->popScene();
-    runFrames(2);
-    ASSERT_TRUE(mainSceneRuns());
+    ASSERT_TRUE(returnToMainScene());
     EXPECT_TRUE(m_main->setButton()->isEnabled());
     EXPECT_TRUE(m_main->searchBar()->isEnabled());
     tapNode(m_main->controlButton());
@@ -285,12 +279,7 @@ TEST_P(HelloWorldStartActionTest, EachPrefixOpensItsScreenOnce) {
     ASSERT_GE(session().getSizeofRecommendedList(), 2u);
     const std::string eventCode = session().getPromoEventListByIndex(1).eventCode;
     const std::string recommendationCode = session().getRecommendedListByIndex(1).eventCode;
-    const std::string albumCode =
-        call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
-                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "10");
-        })["getHotAlbum"][0u]["AlbumCode"]
-            .asString();
+    const std::string albumCode = firstHotAlbumCode();
     ASSERT_FALSE(albumCode.empty());
 
     const std::string prefix = GetParam().name;
@@ -378,12 +367,8 @@ TEST_F(HelloWorldNavigationTest, ReturningFromTheSettingsDoesNotRepeatAStartActi
     ASSERT_EQ(stack(), std::vector<int>({0, 1}));
     showContent(4);
     settle();
-    tapNode(m_main->setButton());
-    runFrames(2);
-    ASSERT_NE(runningSetting(), nullptr);
-    director()->popScene();
-    runFrames(2);
-    ASSERT_TRUE(mainSceneRuns());
+    ASSERT_NE(openSettings(), nullptr);
+    ASSERT_TRUE(returnToMainScene());
     EXPECT_EQ(stack(), std::vector<int>({0, 1, 4}));
     EXPECT_EQ(shownContent(), 4u);
 }
@@ -392,13 +377,9 @@ TEST_F(HelloWorldNavigationTest, EnteringAgainWithTheSelectedEntryAsStartActionD
     enterMainScene();
     showContent(1);
     settle();
-    tapNode(m_main->setButton());
-    runFrames(2);
-    ASSERT_NE(runningSetting(), nullptr);
+    ASSERT_NE(openSettings(), nullptr);
     session().setMainFunctionIndex(CONTENT_BILLBOARD);
-    director()->popScene();
-    runFrames(2);
-    ASSERT_TRUE(mainSceneRuns());
+    ASSERT_TRUE(returnToMainScene());
     EXPECT_EQ(stack(), std::vector<int>({0, 1}));
     EXPECT_EQ(shownContent(), 1u);
     EXPECT_FALSE(m_main->functionMenu()->isOpen());
@@ -419,12 +400,7 @@ TEST_F(HelloWorldNavigationTest, AnAlbumPageThatCannotBeReadDoesNotOpen) {
         EXPECT_TRUE(m_main->albumName().empty());
         EXPECT_TRUE(m_main->albumCode().empty());
     }
-    const std::string albumCode =
-        call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
-                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "10");
-        })["getHotAlbum"][0u]["AlbumCode"]
-            .asString();
+    const std::string albumCode = firstHotAlbumCode();
     setServiceFault("status", "getAlbumInfo:500");
     session().setGoToAlbumCode(albumCode);
     m_main->goAlbumPage();
@@ -441,12 +417,7 @@ namespace {
 TEST_F(HelloWorldNavigationTest, AlbumInformationIsReadAsAnArrayOrAsAnObject) {
     enterMainScene();
     settle();
-    const std::string albumCode =
-        call([&](const ApiTaskHandler& handler) {
-            ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
-                nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "10");
-        })["getHotAlbum"][0u]["AlbumCode"]
-            .asString();
+    const std::string albumCode = firstHotAlbumCode();
     struct Case {
         const char* answer;
         bool opens;
@@ -494,16 +465,12 @@ TEST_F(HelloWorldNavigationTest, ReturningAfterSongsWereAddedShowsTheResultAndFa
     enterMainScene();
     settle();
     EXPECT_EQ(m_main->addResultLayer()->getOpacity(), 0);
-    tapNode(m_main->setButton());
-    runFrames(2);
-    ASSERT_NE(runningSetting(), nullptr);
+    ASSERT_NE(openSettings(), nullptr);
     // What the add-to-playlist scene leaves behind.
     session().setAddTitle("通勤歌單");
     session().setAddMessage("已加入 3 首歌曲");
     session().setAddSongList(true);
-    director()->popScene();
-    runFrames(2);
-    ASSERT_TRUE(mainSceneRuns());
+    ASSERT_TRUE(returnToMainScene());
     EXPECT_FALSE(session().getAddSongList());
     EXPECT_GT(m_main->addResultLayer()->getOpacity(), 200);
     EXPECT_EQ(m_main->addResultLayer()->getMessageLabel()->getString(), "已加入 3 首歌曲");

@@ -71,14 +71,6 @@ protected:
         }
         ASSERT_TRUE(writeScreenshot(scene(), kFolder, name));
     }
-
-    std::string firstHotAlbumCode() {
-        return call([&](const ApiTaskHandler& handler) {
-                   ApiMusicTaskHelper::GetSingleton()->doGetHotAlbum(
-                       nullptr, handler, session().getChannelServiceId(), session().getDeviceId(), "10");
-               })["getHotAlbum"][0u]["AlbumCode"]
-            .asString();
-    }
 };
 
 TEST_F(HelloWorldScreenshotTest, EveryContentOfTheMainSceneRenders) {

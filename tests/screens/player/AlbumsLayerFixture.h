@@ -22,6 +22,7 @@
 #include "screens/player/FullPlayerShared.h"
 #include "screens/tiles/DownloadPic.h"
 #include "screens/tiles/MoveLineBar.h"
+#include "support/PlaybackRecords.h"
 #include "support/ScreenFixture.h"
 #include "texts/Texts.h"
 
@@ -186,19 +187,9 @@ protected:
     float markerX() const { return m_view->marker()->getMarker()->getPositionX(); }
 
     // The streams handed to the media host, in order.
-    std::vector<std::string> startedStreams() {
-        std::vector<std::string> streams;
-        for (const auto& call : host().callsTo("setMediaPlayerDataSource")) {
-            streams.push_back(call.args.at(0).asString());
-        }
-        return streams;
-    }
+    std::vector<std::string> startedStreams() { return screentest::playedAddresses(host()); }
     std::vector<std::string> nowPlayingHead(size_t count) {
-        std::vector<std::string> codes;
-        for (size_t index = 0; index < count && index < session().getSizeofNowPlayingList(); ++index) {
-            codes.push_back(session().getNowPlayingListByIndex(index).productCode);
-        }
-        return codes;
+        return screentest::nowPlayingHead(session(), count);
     }
     bool addSceneIsOpen() const { return director()->getRunningScene() != scene(); }
 

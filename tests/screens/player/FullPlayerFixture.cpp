@@ -1,14 +1,13 @@
 #include "FullPlayerFixture.h"
 
-#include "desktop/services/TextShortener.h"
-#include "engine/platform/JniHelper.h"
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TableView.h"
 #include "framework/widgets/MenuSwitch.h"
-#include "host/HostMethods.h"
 #include "screens/common/AnswerFields.h"
 #include "screens/common/PlayActions.h"
+#include "support/DesktopTextShortener.h"
+#include "support/PushedScene.h"
 
 namespace {
 
@@ -37,13 +36,7 @@ public:
 void FullPlayerFixture::SetUp() {
     PlayerFixture::SetUp();
     // Song names are shortened by the desktop host's text shortener, as in the client.
-    const HostMethod& ellipsis = HostMethods::kGetStringWithEllipsis;
-    engine::JniHelper::registerStaticMethod(
-        ellipsis.classPath, ellipsis.name, ellipsis.signature, [](const engine::JniArgs& args) {
-            return engine::JniValue(
-                desktop::TextShortener::shorten(args[0].asString(), static_cast<float>(args[1].asInt()),
-                                                static_cast<float>(args[2].asInt()), args[3].asBool()));
-        });
+    screentest::answerEllipsisWithDesktopShortener();
     session().m_bIsLogin = true;  // as after the opening scene: the player keeps playing when it moves
     mainContent = addMainContent(engine::Layer::create(), 0, kMainContentCount);
     mainScene = engine::create<MainSceneStandIn>(&MainSceneStandIn::init);
@@ -101,16 +94,7 @@ FullPlayerLayer* FullPlayerFixture::openFullPlayer() {
 }
 
 FullPlayerLayer* FullPlayerFixture::fullPlayer() const {
-    engine::Scene* running = director()->getRunningScene();
-    if (!running || running == scene()) {
-        return nullptr;
-    }
-    for (engine::Node* child : running->getChildren()) {
-        if (auto* layer = dynamic_cast<FullPlayerLayer*>(child)) {
-            return layer;
-        }
-    }
-    return nullptr;
+    return screentest::layerOfPushedScene<FullPlayerLayer>(scene());
 }
 
 std::vector<engine::Label*> FullPlayerFixture::rowLabels() const {

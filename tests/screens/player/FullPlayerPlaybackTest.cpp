@@ -3,80 +3,48 @@
 // and a music video of the videos view plays to its end.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <functional>
-#include <memory>
-#include <thread>
 #include <vector>
 
 #include "CatalogueService.h"
 #include "FullPlayerFixture.h"
 #include "ServiceData.h"
-#include "desktop/services/DesktopHostMethods.h"
 #include "desktop/services/MediaHost.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "framework/widgets/LayerLoading.h"
 #include "framework/widgets/MultiColumnTableView.h"
 #include "screens/player/SingerMVs.h"
+#include "support/NodeSearch.h"
+#include "support/WithDesktopHost.h"
 
 namespace {
 
-engine::MenuItem* firstMenuItem(engine::Node* node) {
-    if (auto* item = dynamic_cast<engine::MenuItem*>(node)) {
-        return item;
-    }
-    for (engine::Node* child : node->getChildren()) {
-        if (engine::MenuItem* item = firstMenuItem(child)) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
-class NoExit : public desktop::ApplicationExit {
-public:
-    void requestExit() override {}
-};
-
-class FullPlayerPlaybackTest : public FullPlayerFixture {
+class FullPlayerPlaybackTest : public screentest::WithDesktopHost<FullPlayerFixture> {
 protected:
     void SetUp() override {
-        FullPlayerFixture::SetUp();
+        WithDesktopHost::SetUp();
         // GStreamer fetches the service's stream addresses through the fixture's proxy setting
         // too, which the service answers itself.
-        methods =
-            std::make_unique<desktop::DesktopHostMethods>(desktop::DesktopHostMethods::Settings{}, noExit);
-    }
-    void TearDown() override {
-        methods.reset();
-        FullPlayerFixture::TearDown();
+        startDesktopHost();
     }
 
-    // Frames as the desktop host runs them (host first, then the engine), in real time.
+    // Real-time frames until `done`; every change of the player's state is written down.
     bool runUntil(const std::function<bool()>& done, double wallSeconds = 30) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            methods->update();
-            director()->step(kFrame);
-            if (states.empty() || states.back() != player->getState()) {
-                states.push_back(player->getState());
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return runRealFramesUntil(
+            [&] {
+                if (states.empty() || states.back() != player->getState()) {
+                    states.push_back(player->getState());
+                }
+                return done();
+            },
+            wallSeconds);
     }
     bool playing(int song) {
         return player->getState() == PlayerUIInfo::kPlaying && session().getNowPlayingSongID() == song;
     }
 
     std::vector<int> states;  // the player's states seen by runUntil(), each change once
-    NoExit noExit;
-    std::unique_ptr<desktop::DesktopHostMethods> methods;
 };
 
 TEST_F(FullPlayerPlaybackTest, TimesMoveAndNextAndPreviousMoveTheMark) {
@@ -126,14 +94,14 @@ TEST_F(FullPlayerPlaybackTest, AMusicVideoOfTheVideosViewPlaysToItsEnd) {
     ASSERT_FALSE(videos->videos().empty());
     engine::TableViewCell* cell = videos->grid()->cellAtIndex(0);
     ASSERT_NE(cell, nullptr);
-    engine::MenuItem* tile = firstMenuItem(cell);
+    engine::MenuItem* tile = screentest::findMenuItem(cell);
     ASSERT_NE(tile, nullptr);
     tapNode(tile);
-    EXPECT_TRUE(methods->media().isVideoShowing());
-    EXPECT_EQ(methods->media().videoList().size(), videos->videos().size());
+    EXPECT_TRUE(m_methods->media().isVideoShowing());
+    EXPECT_EQ(m_methods->media().videoList().size(), videos->videos().size());
 
     states.clear();
-    ASSERT_TRUE(runUntil([&] { return !methods->media().isVideoShowing(); }, 40))
+    ASSERT_TRUE(runUntil([&] { return !m_methods->media().isVideoShowing(); }, 40))
         << "states: " << ::testing::PrintToString(states);
     // The music stopped for the video: the player shows its ready look, not a playing song.
     EXPECT_EQ(player->getState(), PlayerUIInfo::kReady) << ::testing::PrintToString(states);

@@ -34,14 +34,6 @@ protected:
         playSongs(songs);
     }
 
-    // The stream addresses the host was asked to play, in order.
-    std::vector<std::string> playedAddresses() {
-        std::vector<std::string> addresses;
-        for (const auto& call : host().callsTo("setMediaPlayerDataSource")) {
-            addresses.push_back(call.args.at(0).asString());
-        }
-        return addresses;
-    }
     // The button of that row's menu with that handler's place: 0 add, 1 play.
     engine::Node* rowButton(unsigned row, unsigned which) {
         engine::TableViewCell* cell = fullPlayer()->songTable()->cellAtIndex(row);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayerFixture.h"
+#include "PlayerListFixture.h"
 #include "engine/ui/ControlSlider.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItemToggle.h"
@@ -18,32 +18,9 @@ namespace {
 
 constexpr int kSongSeconds = 4;
 
-class PlayerDecisionTest : public PlayerFixture {
+class PlayerDecisionTest : public PlayerListFixture {
 protected:
-    // Three songs in the list, the first one current and handed to the host.
-    void startList(size_t count = 3) {
-        songs = serviceSongs(count);
-        ASSERT_EQ(songs.size(), count);
-        for (auto song = songs.rbegin(); song != songs.rend(); ++song) {
-            session().addDataToMAPPlayingList(song->productCode, true);
-            session().addDataToNowPlayingList(*song);
-        }
-        session().setNowPlayingSongID(0);
-        UserInfo::GetSingleton()->setMediaPlayerDataSource(songs[0].href, true);
-        tick();
-    }
-    void hostReports(int state, int value = 0) { player->mediaPlayerPreparedDone(state, value); }
-    // The addresses the host was asked to play, in order.
-    std::vector<std::string> playedAddresses() {
-        std::vector<std::string> addresses;
-        for (const auto& call : host().callsTo("setMediaPlayerDataSource")) {
-            addresses.push_back(call.args.at(0).asString());
-        }
-        return addresses;
-    }
     bool playPauseEnabled() { return toggle("playerPlayPauseButton")->isEnabled(); }
-
-    std::vector<NowPlayingListData> songs;
 };
 
 TEST_F(PlayerDecisionTest, NextIndexFollowsTheRepeatModeAndAnIndexOutsideTheListIsNoSong) {

@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 #include "screens/player/PlayerUIInfo.h"
 #include "session/CatalogueRecords.h"
+#include "support/PlaybackRecords.h"
 #include "support/ScreenFixture.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ protected:
     // stream addresses reach the service directly.
     std::vector<NowPlayingListData> serviceSongs(size_t count);
     std::string streamUrl(const std::string& productCode);
+    // The stream addresses the host was asked to play, in order.
+    std::vector<std::string> playedAddresses() { return screentest::playedAddresses(host()); }
 
     // Builds the player and puts it on the stage.
     void buildPlayer();

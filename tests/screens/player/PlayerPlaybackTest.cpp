@@ -10,14 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PlayerFixture.h"
-#include "desktop/services/DesktopHostMethods.h"
+#include "desktop/services/MediaHost.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/ControlSlider.h"
@@ -27,13 +25,9 @@
 #include "screens/common/PlayActions.h"
 #include "screens/player/VolumeControl.h"
 #include "support/Screenshots.h"
+#include "support/WithDesktopHost.h"
 
 namespace {
-
-class NoExit : public desktop::ApplicationExit {
-public:
-    void requestExit() override {}
-};
 
 // A stream address on a loopback port that nothing listens on.
 std::string closedPortUrl(const std::string& path) {
@@ -50,43 +44,28 @@ std::string closedPortUrl(const std::string& path) {
 }
 
 // Screenshots of the bar for a person to look at: build/<preset>/screenshots/player/.
-std::filesystem::path screenshotDirectory() {
-    const std::filesystem::path directory =
-        std::filesystem::path(CANTORA_BINARY_DIR) / "screenshots" / "player";
-    std::filesystem::create_directories(directory);
-    return directory;
-}
+const char* const kScreenshotFolder = "player";
 
-class PlayerPlaybackTest : public PlayerFixture {
+class PlayerPlaybackTest : public screentest::WithDesktopHost<PlayerFixture> {
 protected:
     void SetUp() override {
-        PlayerFixture::SetUp();
+        WithDesktopHost::SetUp();
         // The streams are addressed to the service itself; GStreamer would otherwise send them,
         // and the closed port's too, through the fixture's proxy setting.
         ::unsetenv("http_proxy");
-        methods =
-            std::make_unique<desktop::DesktopHostMethods>(desktop::DesktopHostMethods::Settings{}, noExit);
+        startDesktopHost();
         buildPlayer();
     }
-    void TearDown() override {
-        methods.reset();
-        PlayerFixture::TearDown();
-    }
 
-    // Frames as the desktop host runs them (host first, then the engine), in real time, until
-    // `done`; every change of the player's state is written down with the current song.
+    // Real-time frames until `done`; every change of the player's state is written down with
+    // the current song.
     bool runUntil(const std::function<bool()>& done, double wallSeconds = 30) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            methods->update();
-            director()->step(kFrame);
-            noteState();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return runRealFramesUntil(
+            [&] {
+                noteState();
+                return done();
+            },
+            wallSeconds);
     }
     void noteState() {
         const Step now{player->getState(), session().getNowPlayingSongID()};
@@ -131,8 +110,6 @@ protected:
         int state;
         int song;
     };
-    NoExit noExit;
-    std::unique_ptr<desktop::DesktopHostMethods> methods;
     std::vector<NowPlayingListData> songs;
     std::vector<Step> steps;
 };
@@ -289,7 +266,8 @@ TEST_F(PlayerPlaybackTest, ADroppedStreamSaysItIsReconnectingAndTheSongGoesOnFro
     engine::Renderer renderer(640, 960);
     director()->setRenderer(&renderer);
     director()->step(0);
-    EXPECT_TRUE(renderer.savePng((screenshotDirectory() / "player-small-reconnecting.png").string()));
+    EXPECT_TRUE(renderer.savePng(
+        (screenshotDirectory(kScreenshotFolder) / "player-small-reconnecting.png").string()));
     director()->setRenderer(nullptr);
     const int reached = syncEndTimeJNI();
     EXPECT_GE(reached, 1);
@@ -347,19 +325,19 @@ TEST_F(PlayerPlaybackTest, VolumeKeysMoveTheBarsVolume) {
     EXPECT_EQ(meter->getVolume(), desktop::MediaHost::kInitialVolume);
     EXPECT_EQ(meter->getMaxVolume(), desktop::MediaHost::kMaxVolume);
     EXPECT_EQ(fullBars(), 7);  // 10 of 15: three bars short of full
-    methods->media().volumeKeyPressed(5);
+    m_methods->media().volumeKeyPressed(5);
     ASSERT_TRUE(runUntil([&] { return fullBars() == 10; }));
     EXPECT_EQ(meter->getVolume(), 15);
-    methods->media().volumeKeyPressed(-15);
+    m_methods->media().volumeKeyPressed(-15);
     ASSERT_TRUE(runUntil([&] { return fullBars() == 0; }));
     EXPECT_EQ(meter->speaker()->getSelectedIndex(), 1u) << "muted";
-    methods->media().volumeKeyPressed(3);
+    m_methods->media().volumeKeyPressed(3);
     ASSERT_TRUE(runUntil([&] { return fullBars() == 2; }));
     EXPECT_EQ(meter->speaker()->getSelectedIndex(), 0u);
 }
 
 TEST_F(PlayerPlaybackTest, ScreenshotsOfTheBarPlayingPausedAndMaximised) {
-    const std::filesystem::path directory = screenshotDirectory();
+    const std::filesystem::path directory = screenshotDirectory(kScreenshotFolder);
     engine::Renderer renderer(640, 960);
     director()->setRenderer(&renderer);
     auto shoot = [&](const char* name) {
@@ -390,13 +368,13 @@ TEST_F(PlayerPlaybackTest, QuitDuringASongAndStartAgainPlaysOnFromThePosition) {
     const std::string csid = session().getChannelServiceId();
     const std::string cuid = session().getChannelUserId();
     const std::string deviceId = session().getDeviceId();
-    methods.reset();
+    m_methods.reset();
     player->removeFromParentAndCleanup(true);
     player = nullptr;
     session().Finalize();
     engine::UserDefault::destroyInstance();
 
-    methods = std::make_unique<desktop::DesktopHostMethods>(desktop::DesktopHostMethods::Settings{}, noExit);
+    startDesktopHost();
     session().Initialize();
     ASSERT_TRUE(session().restorePlayback());
     session().setChannelServiceId(csid);  // the identity the opening scene's sign-in hands back
@@ -409,7 +387,7 @@ TEST_F(PlayerPlaybackTest, QuitDuringASongAndStartAgainPlaysOnFromThePosition) {
     char clock[16];
     std::snprintf(clock, sizeof clock, "00:%02d", reached);
     EXPECT_EQ(label("nowTime")->getString(), clock);
-    EXPECT_TRUE(writeScreenshot(scene(), "player", "player-small-resumed.png"));
+    EXPECT_TRUE(writeScreenshot(scene(), kScreenshotFolder, "player-small-resumed.png"));
 
     tap(centreOf("playerPlayPauseButton"));
     ASSERT_TRUE(runUntil([&] { return playing() && !player->isSeeking(); }));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayerFixture.h"
+#include "PlayerListFixture.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/ControlSlider.h"
 #include "engine/ui/Label.h"
@@ -17,22 +17,8 @@ namespace {
 constexpr int kSongSeconds = 40;
 constexpr int kReachedSecond = 17;
 
-class PlayerResumeTest : public PlayerFixture {
+class PlayerResumeTest : public PlayerListFixture {
 protected:
-    // Three songs put in the list as a screen puts them, the first one handed to the host.
-    void startList() {
-        songs = serviceSongs(3);
-        ASSERT_EQ(songs.size(), 3u);
-        for (auto song = songs.rbegin(); song != songs.rend(); ++song) {
-            session().addDataToMAPPlayingList(song->productCode, true);
-            session().addDataToNowPlayingList(*song);
-        }
-        session().setNowPlayingSongID(0);
-        UserInfo::GetSingleton()->setMediaPlayerDataSource(songs[0].href, true);
-        tick();
-    }
-    void hostReports(int state, int value = 0) { player->mediaPlayerPreparedDone(state, value); }
-
     // The process ends: the player and the session store go, the store file is closed. A new
     // start opens it again, as the application's start-up does, and builds a new player.
     void quitAndStartAgain(bool restore = true) {
@@ -48,13 +34,7 @@ protected:
         buildPlayer();
     }
 
-    std::vector<std::string> productCodesOfTheList() {
-        std::vector<std::string> codes;
-        for (size_t i = 0; i < session().getSizeofNowPlayingList(); ++i) {
-            codes.push_back(session().getNowPlayingListByIndex(i).productCode);
-        }
-        return codes;
-    }
+    std::vector<std::string> productCodesOfTheList() { return screentest::nowPlayingHead(session()); }
 
     // The bar's labels go through the host's text shortening: the texts it was asked to fit.
     bool barAskedToShow(const std::string& text) {
@@ -66,7 +46,6 @@ protected:
         return false;
     }
 
-    std::vector<NowPlayingListData> songs;
     bool restored = false;
 };
 

@@ -21,14 +21,14 @@ protected:
         Fixture::TearDown();
     }
 
-    void startDesktopHost() {
-        m_methods =
-            std::make_unique<desktop::DesktopHostMethods>(desktop::DesktopHostMethods::Settings{}, m_noExit);
+    void startDesktopHost(const desktop::DesktopHostMethods::Settings& settings = {}) {
+        m_methods = std::make_unique<desktop::DesktopHostMethods>(settings, m_noExit);
     }
 
-    // Frames at the pace the desktop host runs them, until `done` (the media runs in real time).
-    bool runRealFramesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Frames at the pace the desktop host runs them, until `done` (the media runs in real time);
+    // false when `wallSeconds` pass first.
+    bool runRealFramesUntil(const std::function<bool()>& done, double wallSeconds = 30) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
