@@ -4,9 +4,9 @@
 #include <string>
 
 #include "HelloWorldFixture.h"
-#include "engine/ui/TextMeasure.h"
 #include "screens/library/SearchLayer.h"
 #include "support/Screenshots.h"
+#include "support/ShownText.h"
 
 namespace {
 
@@ -64,11 +64,7 @@ protected:
             [&] { return session().getDownloadQueueSize() == 0 && DownloadPic::m_iNowDownloadPicCount == 0; },
             60));
         runFrames(30);
-        for (engine::Label* label : {m_main->searchText()}) {
-            const float width =
-                engine::TextMeasure::widthOf(label->getString(), label->getFontName(), label->getFontSize());
-            EXPECT_LE(width, label->getContentSize().width + 0.5f) << label->getString();
-        }
+        screentest::expectTextFits(m_main->searchText());
         ASSERT_TRUE(writeScreenshot(scene(), kFolder, name));
     }
 };

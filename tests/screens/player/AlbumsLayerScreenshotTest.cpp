@@ -5,9 +5,9 @@
 
 #include "AlbumsLayerFixture.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/TextMeasure.h"
 #include "screens/tiles/SingerAlbums.h"
 #include "support/Screenshots.h"
+#include "support/ShownText.h"
 
 namespace {
 
@@ -28,11 +28,7 @@ protected:
     void save(const std::string& name) {
         ASSERT_TRUE(stepUntil([&] { return everyCoverShown(); }, 60));
         runFrames(2);
-        for (engine::Label* label : shownLabels(m_view.get())) {
-            const float width =
-                engine::TextMeasure::widthOf(label->getString(), label->getFontName(), label->getFontSize());
-            EXPECT_LE(width, label->getContentSize().width + 0.5f) << label->getString();
-        }
+        screentest::expectShownTextFits(m_view.get());
         ASSERT_TRUE(writeScreenshot(scene(), "albums", name));
         EXPECT_TRUE(std::filesystem::exists(screenshotDirectory("albums") / name));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "support/PlaybackRecords.h"
 #include "support/PlayerEventProbe.h"
 #include "support/ScreenFixture.h"
 
@@ -38,21 +39,11 @@ protected:
         }
         return calls;
     }
-    std::vector<std::string> playedAddresses() {
-        std::vector<std::string> addresses;
-        for (const Started& start : started()) {
-            addresses.push_back(start.address);
-        }
-        return addresses;
-    }
+    std::vector<std::string> playedAddresses() { return screentest::playedAddresses(host()); }
 
     // The product codes of the now-playing list from its head, `most` of them at the most.
     std::vector<std::string> nowPlayingCodes(size_t most = std::numeric_limits<size_t>::max()) {
-        std::vector<std::string> codes;
-        for (size_t index = 0; index < most && index < session().getSizeofNowPlayingList(); ++index) {
-            codes.push_back(session().getNowPlayingListByIndex(index).productCode);
-        }
-        return codes;
+        return screentest::nowPlayingHead(session(), most);
     }
 
     engine::RefPtr<PlayerEventProbe> m_player;

@@ -6,7 +6,6 @@
 #include "TilesFixture.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/TextMeasure.h"
 #include "screens/tiles/AlbumButton.h"
 #include "screens/tiles/BannerButton.h"
 #include "screens/tiles/FavoriteCell.h"
@@ -15,6 +14,7 @@
 #include "screens/tiles/WallColumn.h"
 #include "session/CatalogueRecords.h"
 #include "support/Screenshots.h"
+#include "support/ShownText.h"
 
 namespace {
 
@@ -55,9 +55,7 @@ void expectNoClippedText(engine::Node* root) {
     std::vector<engine::Label*> labels;
     collectLabels(root, labels);
     for (engine::Label* label : labels) {
-        const float width =
-            engine::TextMeasure::widthOf(label->getString(), label->getFontName(), label->getFontSize());
-        EXPECT_LE(width, label->getContentSize().width + 0.5f) << label->getString();
+        screentest::expectTextFits(label);
     }
 }
 
