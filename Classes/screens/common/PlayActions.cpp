@@ -7,14 +7,13 @@ namespace PlayActions {
 
 namespace {
 
-// Album songs and event items name their fields alike.
+// Album songs, event items and playlist songs name their fields alike.
 template <typename Song>
 NowPlayingListData entryOf(const Song& song) {
     NowPlayingListData entry;
     entry.songName = song.songName;
     entry.productCode = song.productCode;
     entry.albumId = song.albumId;
-    entry.albumName = song.albumName;
     entry.songCode = song.songCode;
     entry.singerId = song.singerId;
     entry.singerName = song.singerName;
@@ -27,11 +26,19 @@ NowPlayingListData entryOf(const Song& song) {
 }  // namespace
 
 NowPlayingListData entryForSong(const AlbumSongData& song) {
-    return entryOf(song);
+    NowPlayingListData entry = entryOf(song);
+    entry.albumName = song.albumName;
+    return entry;
 }
 
 NowPlayingListData entryForEvent(const EventContent& content) {
-    return entryOf(content);
+    NowPlayingListData entry = entryOf(content);
+    entry.albumName = content.albumName;
+    return entry;
+}
+
+NowPlayingListData entryForPlaylistSong(const PlayListData& song) {
+    return entryOf(song);
 }
 
 void putAtHead(const std::vector<NowPlayingListData>& songs) {

@@ -11,7 +11,8 @@ namespace PlayActions {
 // The now-playing entry of an album, chart or event song: the album reference is the album
 // id, the album code stays empty, the media type is "audio".
 NowPlayingListData entryForSong(const AlbumSongData& song);
-NowPlayingListData entryForEvent(const EventContent& content);  // the same, for an event's song
+NowPlayingListData entryForEvent(const EventContent& content);      // the same, for an event's song
+NowPlayingListData entryForPlaylistSong(const PlayListData& song);  // the same, without an album name
 
 // Puts the songs at the head of the now-playing list in their own order (a song already in the
 // list moves up from where it was).

@@ -268,17 +268,7 @@ void FavoriteDetails::onGetPlayListDone(API_STATE_TOKEN_DEF outcome, const Json:
 std::vector<NowPlayingListData> FavoriteDetails::nowPlayingEntries() const {
     std::vector<NowPlayingListData> entries;
     for (const PlayListData& song : m_songs) {
-        NowPlayingListData entry;
-        entry.songName = song.songName;
-        entry.productCode = song.productCode;
-        entry.albumId = song.albumId;
-        entry.songCode = song.songCode;
-        entry.singerId = song.singerId;
-        entry.singerName = song.singerName;
-        entry.albumRef = song.albumId;
-        entry.href = song.href;
-        entry.mediaType = "audio";
-        entries.push_back(entry);
+        entries.push_back(PlayActions::entryForPlaylistSong(song));
     }
     return entries;
 }
