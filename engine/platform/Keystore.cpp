@@ -47,10 +47,13 @@ private:
     int m_fd;
 };
 
-bool readExactly(int fd, unsigned char* buffer, size_t size) {
+// Moves all `size` bytes with `transfer` (read or write), going on after interrupted or short
+// calls; false at the end of the file or on an error.
+template <typename Buffer, typename Transfer>
+bool transferExactly(int fd, Buffer* buffer, size_t size, Transfer transfer) {
     size_t done = 0;
     while (done < size) {
-        ssize_t count = ::read(fd, buffer + done, size - done);
+        ssize_t count = transfer(fd, buffer + done, size - done);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -62,19 +65,12 @@ bool readExactly(int fd, unsigned char* buffer, size_t size) {
     return true;
 }
 
+bool readExactly(int fd, unsigned char* buffer, size_t size) {
+    return transferExactly(fd, buffer, size, ::read);
+}
+
 bool writeExactly(int fd, const unsigned char* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t count = ::write(fd, buffer + done, size - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(count);
-    }
-    return true;
+    return transferExactly(fd, buffer, size, ::write);
 }
 
 KeyFileState readKeyFile(const std::string& path, unsigned char* key, size_t keySize) {
