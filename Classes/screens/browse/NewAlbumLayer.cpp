@@ -32,7 +32,6 @@ const char* const NewAlbumLayer::kHotAlbumCode = "newSong";
 namespace {
 
 using AnswerFields::objectsOf;
-using AnswerFields::stringOf;
 
 // Where the columns stand while an album of the left, middle or right column is open.
 constexpr TileWall::ColumnPlaces kOpenColumnX[3] = {{0, 660, 865}, {-258, 43, 653}, {-381, -201, 20}};
@@ -66,19 +65,6 @@ const WallSlot kWallSlots[kNewWallPeriod] = {{true, 1, 0},  {true, 1, 0},  {fals
 
 std::string text(const char* big5) {
     return FUtils::String::AnsiToUtf8(big5);
-}
-
-// An album of a wall answer; tiles find their covers by album id, so the image field holds it.
-AlbumData albumOf(const Json::Value& item) {
-    AlbumData album;
-    album.albumId = stringOf(item, "AlbumId");
-    album.albumCode = stringOf(item, "AlbumCode");
-    album.albumDesp = stringOf(item, "albumDesp");
-    album.albumName = stringOf(item, "AlbumName");
-    album.singerName = stringOf(item, "SingerName");
-    album.singerId = stringOf(item, "SingerId");
-    album.image = album.albumId;
-    return album;
 }
 
 std::vector<NowPlayingListData> entriesOf(const std::vector<AlbumSongData>& songs) {
@@ -355,7 +341,7 @@ void NewAlbumLayer::onGetNewAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::V
     if (m_wallRequest.close(outcome)) {
         DataManager::GetSingleton()->clearHotAlbumData();
         for (const Json::Value& item : objectsOf(json, "getNewAlbum")) {
-            m_albums.push_back(albumOf(item));
+            m_albums.push_back(AnswerFields::wallAlbumOf(item));
         }
     } else {
         answerFailed();  // the wall stays empty
@@ -377,7 +363,7 @@ void NewAlbumLayer::onGetHotAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::V
     DataManager* session = DataManager::GetSingleton();
     session->clearHotAlbumData();
     for (const Json::Value& item : objectsOf(json, "getHotAlbum")) {
-        session->addDataToHotAlbumData(albumOf(item));
+        session->addDataToHotAlbumData(AnswerFields::wallAlbumOf(item));
     }
     loadHotAlbumData();
 }

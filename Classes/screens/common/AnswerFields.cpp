@@ -41,6 +41,18 @@ AlbumSongData albumSongOf(const Json::Value& item) {
     return song;
 }
 
+AlbumData wallAlbumOf(const Json::Value& item) {
+    AlbumData album;
+    album.albumId = stringOf(item, "AlbumId");
+    album.albumCode = stringOf(item, "AlbumCode");
+    album.albumDesp = stringOf(item, "albumDesp");
+    album.albumName = stringOf(item, "AlbumName");
+    album.singerName = stringOf(item, "SingerName");
+    album.singerId = stringOf(item, "SingerId");
+    album.image = album.albumId;
+    return album;
+}
+
 VideoData musicVideoOf(const Json::Value& item) {
     VideoData video;
     video.section = stringOf(item, "Section");

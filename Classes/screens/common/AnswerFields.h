@@ -17,6 +17,9 @@ int numberOf(const Json::Value& item, const char* key);
 const Json::Value& arrayOf(const Json::Value& answer, const char* key);
 // A song of an album answer ("getAlbumSong") from its item.
 AlbumSongData albumSongOf(const Json::Value& item);
+// An album of a wall answer ("getNewAlbum", "getHotAlbum"); tiles find their covers by album
+// id, so the image holds the album id.
+AlbumData wallAlbumOf(const Json::Value& item);
 // A music video of a music-video answer ("getOnlineMV") from its item.
 VideoData musicVideoOf(const Json::Value& item);
 // The objects of the answer's array `key`; anything else in it is skipped.

@@ -278,15 +278,7 @@ void OpenScene::onGetHotAlbumDone(API_STATE_TOKEN_DEF outcome, const Json::Value
     // A restarted opening scene fills the list again: every tile once.
     store.clearHotAlbumData();
     for (const Json::Value& item : AnswerFields::objectsOf(json, "getHotAlbum")) {
-        AlbumData album;
-        album.albumId = AnswerFields::stringOf(item, "AlbumId");
-        album.albumCode = AnswerFields::stringOf(item, "AlbumCode");
-        album.albumDesp = AnswerFields::stringOf(item, "albumDesp");
-        album.albumName = AnswerFields::stringOf(item, "AlbumName");
-        album.singerName = AnswerFields::stringOf(item, "SingerName");
-        album.singerId = AnswerFields::stringOf(item, "SingerId");
-        album.image = album.albumId;  // the cover is found by the album id
-        store.addDataToHotAlbumData(album);
+        store.addDataToHotAlbumData(AnswerFields::wallAlbumOf(item));
     }
     allApiDone();
 }
